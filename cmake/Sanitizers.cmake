@@ -1,0 +1,5 @@
+# The sanitizer configuration: AddressSanitizer and UndefinedBehaviorSanitizer, any finding fatal.
+if(ZOREN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
