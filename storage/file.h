@@ -1,0 +1,137 @@
+// The file interface through which the engine reaches every file.
+//
+// The engine never touches the disk directly: it asks a FileSystem for a File and reads and writes
+// bytes at explicit offsets. Three file systems exist: the real disk (posixFileSystem), an
+// in-memory one for tests (MemoryFileSystem), and a failing wrapper (FailingFileSystem) that
+// behaves like a full disk after a number of written bytes or refuses to open files, so tests
+// can check what the engine does when the platform lets it down.
+//
+// Every failure throws StorageError with the path and the platform's reason.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zoren::storage {
+
+// One open file. Offsets and sizes are in bytes.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to buffer.size() bytes at offset into buffer. Returns the number read, less than
+  // asked only where the file ends (0 at or past its end).
+  virtual std::size_t read(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
+
+  // Writes all of data at offset, extending the file when needed (a gap reads as zeros).
+  // Throws StorageError when not every byte could be written; bytes before the failure may stay.
+  virtual void write(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+
+  virtual std::uint64_t size() = 0;
+
+  // Truncates or extends (with zeros) the file to exactly size bytes.
+  virtual void setSize(std::uint64_t size) = 0;
+
+  // Hands everything written so far to the medium.
+  virtual void flush() = 0;
+
+  // The path the file was opened under.
+  virtual const std::string& path() const = 0;
+};
+
+enum class FileAccess { ReadOnly, ReadWrite };
+
+// A set of named files. Paths use '/' as the folder separator.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file. Throws StorageError when it is missing or cannot be opened with the
+  // access asked for (for writing, a file with the read-only attribute cannot).
+  virtual std::unique_ptr<File> open(const std::string& path, FileAccess access) = 0;
+
+  // Creates the file for reading and writing, or empties it when it exists.
+  virtual std::unique_ptr<File> create(const std::string& path) = 0;
+
+  virtual bool exists(const std::string& path) = 0;
+  virtual void remove(const std::string& path) = 0;
+  // Renames from to to, replacing a file named to.
+  virtual void rename(const std::string& from, const std::string& to) = 0;
+
+  // The read-only attribute: a read-only file can be read but not opened for writing.
+  virtual void setReadOnly(const std::string& path, bool readOnly) = 0;
+  virtual bool isReadOnly(const std::string& path) = 0;
+
+  // The path under which the file named by path exists, its file name compared without regard
+  // to ASCII case within its folder (an exact match wins). Returns path unchanged when no such
+  // file exists. The folder part is not changed.
+  virtual std::string resolveCase(const std::string& path) = 0;
+};
+
+// The real disk, through POSIX calls. One object serves the whole program.
+FileSystem& posixFileSystem();
+
+// Files held in memory, for tests. Names are case-sensitive like a POSIX disk.
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+
+  std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
+  std::unique_ptr<File> create(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  void remove(const std::string& path) override;
+  void rename(const std::string& from, const std::string& to) override;
+  void setReadOnly(const std::string& path, bool readOnly) override;
+  bool isReadOnly(const std::string& path) override;
+  std::string resolveCase(const std::string& path) override;
+
+  // Test access to the stored bytes. bytes() throws StorageError for a missing file.
+  std::vector<std::uint8_t> bytes(const std::string& path) const;
+  void setBytes(const std::string& path, std::vector<std::uint8_t> content);
+  std::vector<std::string> paths() const;
+
+  struct Node;
+
+ private:
+  std::map<std::string, std::shared_ptr<Node>> files_;
+};
+
+// Wraps another file system and fails on demand: writes fail once a budget of written bytes is
+// spent (the write that crosses it stores the bytes that fit, as a full disk does), and opens and
+// creates fail while failOpens is set. Reading always works.
+class FailingFileSystem : public FileSystem {
+ public:
+  explicit FailingFileSystem(FileSystem& inner);
+
+  // Allows bytes more bytes to be written (in total, over all files) before writes fail.
+  void failWritesAfter(std::uint64_t bytes);
+  // Lifts the write budget.
+  void allowWrites();
+  void failOpens(bool fail);
+
+  std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
+  std::unique_ptr<File> create(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  void remove(const std::string& path) override;
+  void rename(const std::string& from, const std::string& to) override;
+  void setReadOnly(const std::string& path, bool readOnly) override;
+  bool isReadOnly(const std::string& path) override;
+  std::string resolveCase(const std::string& path) override;
+
+  struct Budget {
+    bool limited = false;
+    std::uint64_t remaining = 0;
+  };
+
+ private:
+  FileSystem& inner_;
+  std::shared_ptr<Budget> budget_;
+  bool failOpens_ = false;
+};
+
+}  // namespace zoren::storage

@@ -1,0 +1,120 @@
+// The paged file: header buffer, fixed-size pages numbered from 1, page count from the length.
+#include "storage/paged_file.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "storage/common.h"
+#include "storage/messages.h"
+
+namespace zoren::storage {
+
+std::string upperCaseFileName(const std::string& path) {
+  return folderOf(path) + toUpperAscii(fileNameOf(path));
+}
+
+TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
+                       bool autoCreate, bool readOnly)
+    : fileSystem_(fileSystem), fileName_(upperCaseFileName(fileName)), readOnly_(readOnly) {
+  const std::string existing = fileSystem_.resolveCase(fileName_);
+  if (fileSystem_.exists(existing)) {
+    file_ = fileSystem_.open(existing, readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+    if (mode == PagedFileMode::Create) file_->setSize(0);
+  } else if (autoCreate || mode == PagedFileMode::Create) {
+    file_ = fileSystem_.create(fileName_);
+  } else {
+    throw StorageError(formatMessage(messages::kTableNotFound, {fileName_}));
+  }
+}
+
+TPagedFile::~TPagedFile() = default;
+
+File& TPagedFile::file() {
+  if (!file_) throw StorageError(formatMessage(messages::kFileNotOpen, {fileName_}));
+  return *file_;
+}
+
+void TPagedFile::corruptError(const std::string& message) const { throw StorageError(message); }
+
+void TPagedFile::setHeaderSize(std::int32_t n) {
+  if (n < 0) corruptError(formatMessage(messages::kInvalidSize, {fileName_, toText(n)}));
+  if (n == headerSize_) return;
+  header_.assign(static_cast<std::size_t>(n), 0);
+  headerSize_ = n;
+  recountPages_ = true;
+  file().read(0, header_);
+}
+
+void TPagedFile::setPageSize(std::int32_t n) {
+  if (n < 0) corruptError(formatMessage(messages::kInvalidSize, {fileName_, toText(n)}));
+  if (n == pageSize_) return;
+  pageSize_ = n;
+  recountPages_ = true;
+}
+
+std::int32_t TPagedFile::pageCount() {
+  if (!file_ || pageSize_ == 0) return 0;
+  if (recountPages_) {
+    const std::uint64_t length = file_->size();
+    const auto header = static_cast<std::uint64_t>(headerSize_);
+    const std::uint64_t pages = length > header ? (length - header) / static_cast<std::uint64_t>(pageSize_) : 0;
+    pageCount_ = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(pages, std::numeric_limits<std::int32_t>::max()));
+    recountPages_ = false;
+  }
+  return pageCount_;
+}
+
+void TPagedFile::setPageCount(std::int32_t n) {
+  if (n == pageCount()) return;
+  file().setSize(static_cast<std::uint64_t>(headerSize_) +
+                 static_cast<std::uint64_t>(std::max(n, 0)) * static_cast<std::uint64_t>(pageSize_));
+  pageCount_ = std::max(n, 0);
+  recountPages_ = false;
+}
+
+std::uint64_t TPagedFile::pageOffset(std::int32_t n) const {
+  return static_cast<std::uint64_t>(headerSize_) +
+         static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(pageSize_);
+}
+
+void TPagedFile::requirePageArgs(std::int32_t n, std::size_t bufferSize) const {
+  if (n < 1 || bufferSize < static_cast<std::size_t>(pageSize_)) {
+    corruptError(formatMessage(messages::kShortRead, {fileName_, toText(n)}));
+  }
+}
+
+void TPagedFile::readPage(std::int32_t n, std::span<std::uint8_t> buffer) {
+  requirePageArgs(n, buffer.size());
+  const auto size = static_cast<std::size_t>(pageSize_);
+  if (file().read(pageOffset(n), buffer.first(size)) != size) {
+    corruptError(formatMessage(messages::kShortRead, {fileName_, toText(n)}));
+  }
+}
+
+void TPagedFile::writePage(std::int32_t n, std::span<const std::uint8_t> buffer) {
+  requirePageArgs(n, buffer.size());
+  const std::int32_t count = pageCount();
+  try {
+    file().write(pageOffset(n), buffer.first(static_cast<std::size_t>(pageSize_)));
+  } catch (const StorageError&) {
+    recountPages_ = true;  // a short write may have left part of the page
+    throw;
+  }
+  if (n >= count) {
+    pageCount_ = n;
+    recountPages_ = false;
+  }
+}
+
+void TPagedFile::writeHeader() { file().write(0, header_); }
+
+void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {
+  file().write(offset, std::span<const std::uint8_t>(&value, 1));
+}
+
+std::uint64_t TPagedFile::fileSize() { return file().size(); }
+
+void TPagedFile::close() { file_.reset(); }
+
+}  // namespace zoren::storage

@@ -1,0 +1,112 @@
+// A file seen as a header of some length followed by numbered pages of one fixed size.
+//
+// Both the table file (whose pages are its records) and the index files derive from TPagedFile.
+// Layout on disk:
+//
+//   | offset                              | size        | content            |
+//   |-------------------------------------|-------------|--------------------|
+//   | 0                                   | header size | header             |
+//   | header size + (n - 1) * page size   | page size   | page n, n = 1, 2 … |
+//
+// The page count is never stored: it is the number of whole pages behind the header, derived
+// from the file's length and cached until the header size or page size changes.
+//
+// File names: the file name part of the path is kept in upper case (ASCII letters only) and
+// that is the name under which a new file is created. An existing file is found under its name
+// compared without regard to case, so "makac.dbf" opens a file stored as "MAKAC.DBF" or
+// "Makac.dbf". The folder part is kept as given: on a case-sensitive file system it must
+// already be spelt as it exists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "storage/file.h"
+
+namespace zoren::storage {
+
+enum class PagedFileMode { Open, Create };
+
+class TPagedFile {
+ public:
+  // Opens the file: an existing one for reading and writing (reading only when readOnly); a
+  // missing one is created when autoCreate is set or mode is Create, otherwise this throws
+  // StorageError "Open: Table file not found : <name>". In Create mode the file is emptied.
+  // After: header size, page size and page count are 0, the header buffer is empty.
+  TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
+             bool autoCreate, bool readOnly);
+  virtual ~TPagedFile();
+  TPagedFile(const TPagedFile&) = delete;
+  TPagedFile& operator=(const TPagedFile&) = delete;
+
+  // The path with its file name part in upper case.
+  const std::string& fileName() const { return fileName_; }
+  bool isReadOnly() const { return readOnly_; }
+  bool isOpen() const { return file_ != nullptr; }
+  FileSystem& fileSystem() const { return fileSystem_; }
+
+  std::int32_t headerSize() const { return headerSize_; }
+  // When n differs from the header size: a new buffer of n bytes, filled from offset 0 of the
+  // file (zeros where the file is shorter), and the page count marked for recount. n >= 0.
+  void setHeaderSize(std::int32_t n);
+
+  std::int32_t pageSize() const { return pageSize_; }
+  // When n differs: stores it and marks the page count for recount. n >= 0.
+  void setPageSize(std::int32_t n);
+
+  // Whole pages behind the header: (length - header size) / page size, at least 0; 0 while the
+  // page size is 0 or the file is closed.
+  std::int32_t pageCount();
+  // Sets the file's length to header size + n * page size and caches n (when n differs).
+  void setPageCount(std::int32_t n);
+
+  // Reads page n (n >= 1) into buffer, which holds at least page size bytes. A page that does
+  // not lie wholly inside the file raises the file's corruption error (corruptError).
+  void readPage(std::int32_t n, std::span<std::uint8_t> buffer);
+  // Writes page size bytes of buffer as page n (n >= 1). Afterwards the page count is at least n.
+  void writePage(std::int32_t n, std::span<const std::uint8_t> buffer);
+
+  // Writes the header buffer at offset 0.
+  virtual void writeHeader();
+
+  // The header as last read or built: exactly header size bytes.
+  std::span<std::uint8_t> header() { return header_; }
+  std::span<const std::uint8_t> header() const { return header_; }
+
+  // Writes one byte at offset.
+  void writeByte(std::uint64_t offset, std::uint8_t value);
+
+  // The file's length in bytes.
+  std::uint64_t fileSize();
+
+  // Releases the file; later file operations throw StorageError.
+  void close();
+
+ protected:
+  File& file();
+  // The error thrown for a file whose content cannot be right (a page beyond its end). Derived
+  // files throw their own kind.
+  [[noreturn]] virtual void corruptError(const std::string& message) const;
+
+ private:
+  std::uint64_t pageOffset(std::int32_t n) const;
+  void requirePageArgs(std::int32_t n, std::size_t bufferSize) const;
+
+  FileSystem& fileSystem_;
+  std::unique_ptr<File> file_;
+  std::string fileName_;
+  bool readOnly_;
+  std::int32_t headerSize_ = 0;
+  std::int32_t pageSize_ = 0;
+  std::int32_t pageCount_ = 0;
+  bool recountPages_ = true;
+  std::vector<std::uint8_t> header_;
+};
+
+// The path with the ASCII letters of its file name part turned to upper case.
+std::string upperCaseFileName(const std::string& path);
+
+}  // namespace zoren::storage
