@@ -1,0 +1,62 @@
+#include "platform/qt/qt_settings_store.h"
+
+#include <QSettings>
+
+namespace zoren::platform {
+QtSettingsStore::QtSettingsStore() = default;
+
+QtSettingsStore::QtSettingsStore(const QString& iniPath) : iniPath_(iniPath) {}
+
+QtSettingsStore::~QtSettingsStore() = default;
+
+QSettings& QtSettingsStore::settingsFor(const QString& keyPath, QString& group) const {
+  QString file;
+#ifdef Q_OS_WIN
+  const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE\\");
+  const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER\\");
+  if (iniPath_.isEmpty()) {
+    file = keyPath.startsWith(kLocalMachine, Qt::CaseInsensitive)
+               ? kCurrentUser + keyPath.mid(kLocalMachine.size())
+               : keyPath;
+  }
+#endif
+  group = file.isEmpty() ? QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')) : QString();
+  auto& settings = settings_[file];
+  if (!settings) {
+    if (!iniPath_.isEmpty()) {
+      settings = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+    } else if (!file.isEmpty()) {
+      settings = std::make_unique<QSettings>(file, QSettings::NativeFormat);
+    } else {
+      settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("ZOREN"), QStringLiteral("zoren"));
+    }
+  }
+  return *settings;
+}
+
+std::optional<QString> QtSettingsStore::value(const QString& keyPath, const QString& name) const {
+  QString group;
+  QSettings& settings = settingsFor(keyPath, group);
+  const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
+  const QVariant stored = settings.value(key);
+  if (!stored.isValid()) return std::nullopt;
+  return stored.toString();
+}
+
+void QtSettingsStore::setValue(const QString& keyPath, const QString& name, const QString& value) {
+  QString group;
+  QSettings& settings = settingsFor(keyPath, group);
+  settings.setValue(group.isEmpty() ? name : group + QLatin1Char('/') + name, value);
+}
+
+bool QtSettingsStore::sync() {
+  bool ok = true;
+  for (auto& [file, settings] : settings_) {
+    settings->sync();
+    ok = ok && settings->status() == QSettings::NoError;
+  }
+  return ok;
+}
+
+}  // namespace zoren::platform

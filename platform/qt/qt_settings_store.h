@@ -1,0 +1,40 @@
+// The settings store of the program, on QSettings in the native format. On Windows each key path
+// is the registry key of that name, with keys under HKEY_LOCAL_MACHINE kept under
+// HKEY_CURRENT_USER instead, so that a normal user can write every value. Elsewhere all key paths
+// are groups of one settings file in the user's configuration directory.
+#pragma once
+
+#include "platform/settings_store.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class QSettings;
+
+namespace zoren::platform {
+
+class QtSettingsStore final : public SettingsStore {
+ public:
+  // The store of the user's account.
+  QtSettingsStore();
+  // A store kept in the file `iniPath` on every system; for tests and the demo set-up.
+  explicit QtSettingsStore(const QString& iniPath);
+  ~QtSettingsStore() override;
+  QtSettingsStore(const QtSettingsStore&) = delete;
+  QtSettingsStore& operator=(const QtSettingsStore&) = delete;
+
+  [[nodiscard]] std::optional<QString> value(const QString& keyPath, const QString& name) const override;
+  void setValue(const QString& keyPath, const QString& name, const QString& value) override;
+  bool sync() override;
+
+ private:
+  // The settings object and the group within it that hold `keyPath`.
+  QSettings& settingsFor(const QString& keyPath, QString& group) const;
+
+  QString iniPath_;
+  mutable std::map<QString, std::unique_ptr<QSettings>> settings_;
+};
+
+}  // namespace zoren::platform
