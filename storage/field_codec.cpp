@@ -1,0 +1,352 @@
+// Encoding and decoding of field values in record bytes.
+#include "storage/field_codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "storage/messages.h"
+
+namespace zoren::storage {
+namespace {
+
+std::string_view fieldText(const TFieldDef& def, std::span<const std::uint8_t> record) {
+  const auto* begin = reinterpret_cast<const char*>(record.data()) + def.Offset();
+  return {begin, static_cast<std::size_t>(def.Size())};
+}
+
+std::string_view trimControls(std::string_view text) {
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A plain decimal integer (optional sign, digits only) or nothing.
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+double parseFloat(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
+  return value;
+}
+
+std::int64_t integerInRange(std::int64_t value, FieldType type) {
+  const auto fits = [value](auto limitType) {
+    using Limit = decltype(limitType);
+    return value >= std::numeric_limits<Limit>::min() && value <= std::numeric_limits<Limit>::max();
+  };
+  if (type == FieldType::SmallInt) return fits(std::int16_t{}) ? value : 0;
+  if (type == FieldType::Integer || type == FieldType::AutoInc) {
+    return fits(std::int32_t{}) ? value : 0;
+  }
+  return value;
+}
+
+// "yyyymmdd" with the rules for missing parts and two-digit years.
+DayNumber parseDate(std::string_view text, int currentYear) {
+  const auto part = [text](std::size_t from, std::size_t length) {
+    return from < text.size() ? trimControls(text.substr(from, length)) : std::string_view();
+  };
+  const std::string_view yearText = part(0, 4);
+  int year = static_cast<int>(parseInteger(yearText).value_or(0));
+  int month = static_cast<int>(parseInteger(part(4, 2)).value_or(1));
+  int day = static_cast<int>(parseInteger(part(6, 2)).value_or(1));
+  if (month == 0) month = 1;
+  if (day == 0) day = 1;
+  if (year >= 0 && year < 100 && (yearText.size() == 1 || yearText.size() == 2)) {
+    const int pivot = currentYear - 50;
+    const int century = (pivot >= 0 ? pivot / 100 : (pivot - 99) / 100) * 100;
+    year += century;
+    if (year < pivot) year += 100;
+  }
+  return toDayNumber(CivilDate{year, month, day});
+}
+
+std::string formatDate(DayNumber day) {
+  const auto date = toCivilDate(day);
+  if (!date) return {};
+  char text[9];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
+  return std::string(text, 8);
+}
+
+[[noreturn]] void invalidValue(const TFieldDef& def, std::string_view shown) {
+  throw EFieldError(formatMessage(messages::kInvalidValue, {shown, def.FieldName()}));
+}
+
+template <typename T>
+const T& expect(const TFieldDef& def, const FieldValue& value) {
+  if (const T* held = std::get_if<T>(&value)) return *held;
+  throw EFieldError(formatMessage(messages::kFieldTypeMismatch,
+                                  {def.FieldName(), fieldTypeName(def.DataType()), "another type"}));
+}
+
+FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw, int currentYear) {
+  const std::string_view text = trimControls(raw);
+  if (text.empty()) return std::monostate{};
+  switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::AutoInc:
+      return integerInRange(parseInteger(text).value_or(0), type);
+    case FieldType::Boolean:
+      return text.front() == 'T' || text.front() == 't';
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+      return parseFloat(text);
+    case FieldType::Date:
+      return parseDate(text, currentYear);
+    default:
+      (void)def;
+      return std::string(text);
+  }
+}
+
+// The text a value takes in a text-coded field, before blank-filling to the length.
+std::string encodeText(const TFieldDef& def, FieldType type, const FieldValue& value) {
+  if (!hasValue(value)) return {};
+  const auto padLeft = [&def](std::string text) {
+    if (text.size() < static_cast<std::size_t>(def.Size())) {
+      text.insert(0, static_cast<std::size_t>(def.Size()) - text.size(), ' ');
+    }
+    return text;
+  };
+  switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::AutoInc:
+      return padLeft(std::to_string(expect<std::int64_t>(def, value)));
+    case FieldType::Boolean:
+      return expect<bool>(def, value) ? "T" : "F";
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime: {
+      const double x = expect<double>(def, value);
+      if (!std::isfinite(x)) invalidValue(def, std::to_string(x));
+      return padLeft(formatFixed(x, def.Size(), def.Prec()));
+    }
+    case FieldType::Date: {
+      const DayNumber day = expect<DayNumber>(def, value);
+      const std::string text = formatDate(day);
+      if (text.empty()) invalidValue(def, std::to_string(day.value));
+      return text;
+    }
+    default:
+      return expect<std::string>(def, value);
+  }
+}
+
+std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes) {
+  std::uint64_t value = 0;
+  for (const std::uint8_t b : bytes) value = (value << 8) | b;
+  return value;
+}
+
+void writeBigEndian(std::span<std::uint8_t> bytes, std::uint64_t value) {
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    bytes[i] = static_cast<std::uint8_t>(value & 0xFF);
+    value >>= 8;
+  }
+}
+
+// The decoded value of a binary field in the alternative that `type` asks for.
+FieldValue asType(FieldValue value, FieldType type) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) {
+    if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::DateTime) {
+      return static_cast<double>(*number);
+    }
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    if (type == FieldType::SmallInt || type == FieldType::Integer ||
+        type == FieldType::LargeInt || type == FieldType::AutoInc) {
+      return static_cast<std::int64_t>(std::llround(*real));
+    }
+  }
+  return value;
+}
+
+FieldValue decodeBinary(const TFieldDef& def, FieldType type,
+                        std::span<const std::uint8_t> bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) {
+    return std::monostate{};
+  }
+  const std::uint64_t raw = readBigEndian(bytes);
+  switch (def.NativeFieldType()) {
+    case 'I':
+    case '+': {
+      const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) ^ 0x80000000u);
+      return asType(std::int64_t{value}, type);
+    }
+    case 'O': {
+      const bool positivePattern = static_cast<std::int64_t>(raw) > 0;
+      const double value = positivePattern ? std::bit_cast<double>(~raw) : -std::bit_cast<double>(raw);
+      return asType(value, type);
+    }
+    default:  // '@'
+      return asType(std::bit_cast<double>(raw), type);
+  }
+}
+
+void encodeBinary(const TFieldDef& def, std::span<std::uint8_t> bytes, const FieldValue& value) {
+  if (!hasValue(value)) {
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return;
+  }
+  switch (def.NativeFieldType()) {
+    case 'I':
+    case '+': {
+      std::int64_t number = 0;
+      if (const auto* real = std::get_if<double>(&value)) {
+        number = std::llround(*real);
+      } else {
+        number = expect<std::int64_t>(def, value);
+      }
+      if (number < std::numeric_limits<std::int32_t>::min() ||
+          number > std::numeric_limits<std::int32_t>::max()) {
+        invalidValue(def, std::to_string(number));
+      }
+      const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(number)) ^ 0x80000000u;
+      writeBigEndian(bytes, bits);
+      return;
+    }
+    case 'O': {
+      double x = 0;
+      if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        x = static_cast<double>(*number);
+      } else {
+        x = expect<double>(def, value);
+      }
+      if (!std::isfinite(x)) invalidValue(def, std::to_string(x));
+      const std::uint64_t bits = x >= 0 ? std::bit_cast<std::uint64_t>(-x) : ~std::bit_cast<std::uint64_t>(x);
+      writeBigEndian(bytes, bits);
+      return;
+    }
+    default:  // '@'
+      writeBigEndian(bytes, std::bit_cast<std::uint64_t>(expect<double>(def, value)));
+      return;
+  }
+}
+
+std::size_t binarySize(const TFieldDef& def) {
+  switch (def.NativeFieldType()) {
+    case 'I':
+    case '+': return 4;
+    default: return 8;
+  }
+}
+
+}  // namespace
+
+std::string formatFixed(double x, int digits, int decimals) {
+  const bool negative = std::signbit(x);
+  const double magnitude = std::fabs(x);
+  const int precision = std::clamp(digits, 1, 18);
+
+  // 18 significant decimal digits of the magnitude, and where the point goes among them.
+  std::string mantissa = "0";
+  int pointAt = 1;
+  if (magnitude != 0) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, 17);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const auto e = text.find('e');
+    mantissa = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
+    int exponent = 0;
+    const std::string_view exponentText = text.substr(e + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                    exponentText.data() + exponentText.size(), exponent);
+    pointAt = exponent + 1;
+  }
+
+  if (pointAt > precision) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                      std::chars_format::scientific, precision - 1);
+    std::string text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return text;
+  }
+
+  // Round half away from zero to the digits kept.
+  const int keep = std::min(pointAt + decimals, precision);
+  if (keep < 0) {
+    mantissa.clear();
+  } else if (static_cast<std::size_t>(keep) < mantissa.size()) {
+    const bool roundUp = mantissa[static_cast<std::size_t>(keep)] >= '5';
+    mantissa.resize(static_cast<std::size_t>(keep));
+    if (roundUp) {
+      std::size_t i = mantissa.size();
+      while (i > 0 && mantissa[i - 1] == '9') mantissa[--i] = '0';
+      if (i == 0) {
+        mantissa.insert(mantissa.begin(), '1');
+        ++pointAt;
+      } else {
+        ++mantissa[i - 1];
+      }
+    }
+  }
+
+  const auto digitAt = [&mantissa](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < mantissa.size() ? mantissa[static_cast<std::size_t>(i)] : '0';
+  };
+  std::string out;
+  for (int i = 0; i < std::max(pointAt, 1); ++i) out.push_back(pointAt <= 0 ? '0' : digitAt(i));
+  if (decimals > 0) {
+    out.push_back('.');
+    for (int i = 0; i < decimals; ++i) out.push_back(digitAt(pointAt + i));
+  }
+  const bool allZero = std::all_of(out.begin(), out.end(), [](char c) { return c == '0' || c == '.'; });
+  if (negative && !allZero) out.insert(out.begin(), '-');
+  return out;
+}
+
+FieldValue getFieldValue(const TFieldDef& def, FieldType type,
+                         std::span<const std::uint8_t> record, int currentYear) {
+  if (def.isTextCoded() || def.NativeFieldType() == 0) {
+    return decodeText(def, type, fieldText(def, record), currentYear);
+  }
+  const std::size_t size = std::min(binarySize(def), static_cast<std::size_t>(def.Size()));
+  return decodeBinary(def, type, record.subspan(static_cast<std::size_t>(def.Offset()), size));
+}
+
+void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t> record,
+                   const FieldValue& value) {
+  const auto length = static_cast<std::size_t>(def.Size());
+  auto field = record.subspan(static_cast<std::size_t>(def.Offset()), length);
+  if (!def.isTextCoded() && def.NativeFieldType() != 0) {
+    encodeBinary(def, field.first(std::min(binarySize(def), length)), value);
+    return;
+  }
+  std::string text = encodeText(def, type, value);
+  if (text.size() > length) {
+    const bool isText = type == FieldType::String || type == FieldType::Memo ||
+                        type == FieldType::Blob || type == FieldType::Graphic;
+    if (!isText) {
+      throw ETableFileError(formatMessage(
+          messages::kValueTooLong, {toText(static_cast<long long>(text.size())), toText(def.Size())}));
+    }
+    text.resize(length);
+  }
+  text.resize(length, ' ');
+  std::copy(text.begin(), text.end(), field.begin());
+}
+
+}  // namespace zoren::storage

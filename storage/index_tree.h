@@ -1,0 +1,131 @@
+// The balanced tree of an index file: finding, inserting (with the split at the insertion
+// point), removing, walking in key order, and positions by weights.
+//
+// The tree keeps one TIndexPage per level, linked root to leaf; the leaf's current entry is the
+// index's current place. It reaches its pages only through the page hooks below, so the same
+// algorithms run over a file (TIndexFile) and over a plain page store in tests.
+//
+// Damaged files: every page is checked when it is loaded (inside the file, no more keys than
+// fit, on the level its parent expects, a leaf below the root holds keys) and the chain built
+// at opening refuses a page that points back up the tree, so a bad file gives EIndexError
+// instead of a crash or an endless walk. A walk in one direction that passes more entries
+// than the file can hold (pages shared between parents) also stops with EIndexError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "storage/cursor.h"
+#include "storage/index_header.h"
+#include "storage/index_key.h"
+#include "storage/index_page.h"
+
+namespace zoren::storage {
+
+class TIndexTree {
+ public:
+  TIndexTree();
+  virtual ~TIndexTree();
+  TIndexTree(const TIndexTree&) = delete;
+  TIndexTree& operator=(const TIndexTree&) = delete;
+
+  const TIndexHeader& indexHeader() const { return header_; }
+  const TIndexLayout& layout() const { return header_.layout; }
+  // The tree's depth: 1 for a root leaf.
+  int levelCount() const { return static_cast<int>(levels_.size()); }
+
+  // Adds the entry (key, record). Nothing happens when the key length is 0.
+  void insertKey(std::int32_t record, std::span<const std::uint8_t> key);
+  // Removes the entry of record with key; EIndexError when there is none.
+  void removeKey(std::int32_t record, std::span<const std::uint8_t> key);
+  // When the key bytes differ (byte for byte, case-sensitive): removes the old entry of record
+  // and inserts the new one.
+  void updateKey(std::int32_t record, std::span<const std::uint8_t> oldKey,
+                 std::span<const std::uint8_t> newKey);
+
+  // Walking. first: before the first entry; last: after the last. next and prior return false
+  // at the ends and leave the place after the last or before the first entry.
+  void first();
+  void last();
+  bool next();
+  bool prior();
+
+  // The record of the current entry, -1 when the place lies off the ends.
+  std::int32_t currentRecordNumber() const;
+  // The leaf's current entry's key (layout().keyLength bytes). Before: the place is on an entry.
+  std::span<const std::uint8_t> currentKey() const;
+
+  // (sum over the levels of index × weight, record); (-1, 0) before the first entry and
+  // (-1, kAfterLastRecord) after the last.
+  CursorPosition position() const;
+  // Goes to the entry the position names: by the weights, or by searching for its record.
+  void goToPosition(CursorPosition position);
+  // From the first entry on to the entry of record; false (and after the last) when none.
+  bool goToRecordNumber(std::int32_t record);
+
+  // The root's last valid index times its weight, an estimate for scroll ranges (never below 0).
+  std::int64_t sequentialCount() const;
+  std::int64_t sequentialNumber() const { return position().sequence; }
+  // Descends from the root by the weights and stays on the entry reached.
+  void setSequentialNumber(std::int64_t n);
+
+ protected:
+  // Page hooks of the store under the tree.
+  virtual void readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) = 0;
+  virtual void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) = 0;
+  virtual std::int32_t indexPageCount() = 0;
+  // Stores the header (root page, last page) in the store.
+  virtual void writeIndexHeader(const TIndexHeader& header) = 0;
+  // The name used in error texts.
+  virtual const std::string& indexName() const = 0;
+
+  // Takes a header read from the store and builds the level chain down the leftmost path.
+  // Throws EIndexError for a root outside the store or a damaged chain.
+  void loadTree(const TIndexHeader& header);
+  // Takes a new header and makes page 1 an empty root leaf (written); the store must already
+  // be cut to that one page.
+  void resetTree(const TIndexHeader& header);
+
+ private:
+  enum class Search { ForEntry, FirstEqual };
+  enum class Direction { None, Forward, Backward };
+
+  void findPlace(const std::uint8_t* key, std::uint32_t record, Search search);
+  void insertAt(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
+                const std::uint8_t* key);
+  void splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
+                      const std::uint8_t* key);
+  void growNewRoot();
+  void removeCurrent(TIndexPage& page);
+  void passKeyUp(TIndexPage& page, const std::uint8_t* key);
+  void collapseToEmptyRoot();
+
+  bool stepForward(TIndexPage& page);
+  bool stepBack(TIndexPage& page);
+  void countStep(Direction direction);
+  void descendByWeights(std::int64_t n, bool clamp, bool& reached);
+
+  void loadBelow(TIndexPage& parent);
+  void loadPage(TIndexPage& level, std::uint32_t page);
+  void readChecked(TIndexPage& level, std::uint32_t page);
+  void writePage(const TIndexPage& page);
+  std::int32_t allocatePage();
+  void computeWeights();
+  [[noreturn]] void fail(std::string_view pattern, std::initializer_list<std::string_view> args) const;
+  void check(bool condition, int line) const;
+
+  TIndexHeader header_;
+  std::vector<std::unique_ptr<TIndexPage>> levels_;  // root first, leaf last
+  Direction walkDirection_ = Direction::None;
+  std::int64_t walkSteps_ = 0;
+
+  TIndexPage& root() { return *levels_.front(); }
+  TIndexPage& leaf() { return *levels_.back(); }
+  const TIndexPage& root() const { return *levels_.front(); }
+  const TIndexPage& leaf() const { return *levels_.back(); }
+};
+
+}  // namespace zoren::storage
