@@ -59,12 +59,15 @@ inline constexpr std::string_view kTableTooShort =
     "Invalid table file : %s (the file is shorter than its header)";
 inline constexpr std::string_view kHeaderBeyondFile =
     "Invalid table file : %s (header length %d exceeds the file)";
-inline constexpr std::string_view kHeaderTooShort =
-    "Invalid table file : %s (header length %d is too short for %d fields)";
 inline constexpr std::string_view kRecordLengthMismatch =
     "Invalid table file : %s (record length %d does not match the fields, which need %d)";
 inline constexpr std::string_view kZeroLengthField =
-    "Invalid table file : %s (field %s has length 0)";
+    "Invalid table file : %s (field %d has length 0)";
+inline constexpr std::string_view kTableTooWide =
+    "Cannot create table : %s (header length %d or record length %d exceeds 65535)";
+inline constexpr std::string_view kNoSuchRecord = "Record not found : %s (record %d)";
+inline constexpr std::string_view kRecordBufferTooSmall =
+    "Invalid record buffer : %s (%d bytes is less than a record)";
 
 // Files and the platform.
 inline constexpr std::string_view kOpenFailed = "Cannot open file : %s (%s)";

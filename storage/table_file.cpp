@@ -1,0 +1,250 @@
+// The table file: header and field list, table creation, records and the end marker.
+#include "storage/table_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage/common.h"
+#include "storage/field_codec.h"
+#include "storage/messages.h"
+
+namespace zoren::storage {
+namespace {
+
+constexpr std::int32_t kHeaderSize = 32;
+constexpr std::int32_t kMaxFields = 4095;
+constexpr std::int32_t kMaxLength = 0xFFFF;
+
+// Where the descriptors of a level start and how long each is.
+struct DescriptorLayout {
+  std::int32_t first;
+  std::int32_t size;
+  std::size_t nameBytes;
+  std::size_t letter, length, decimals;
+};
+
+constexpr DescriptorLayout kLayout3{32, 32, 11, 11, 16, 17};
+constexpr DescriptorLayout kLayout5{68, 48, 32, 32, 33, 34};
+constexpr std::size_t kAutoIncOffset5 = 42;
+
+int levelOf(std::uint8_t version) {
+  switch (version) {
+    case 0x83: return 2;
+    case 0x04:
+    case 0x8C: return 5;
+    case 0xF5: return 6;
+    case 0x30: return 7;
+    default: return 3;
+  }
+}
+
+const DescriptorLayout& layoutOf(int level) { return level >= 4 ? kLayout5 : kLayout3; }
+
+}  // namespace
+
+std::string normaliseTableName(const std::string& path) {
+  std::string name = toLowerAscii(fileNameOf(path));
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return folderOf(path) + name + ".dbf";
+}
+
+TTableFile::TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName,
+                       PagedFileMode mode, bool autoCreate, bool readOnly)
+    : TPagedFile(fileSystem, fileName, mode, autoCreate, readOnly), clock_(clock) {
+  const std::uint64_t length = fileSize();
+  if (length == 0) return;
+  if (length < static_cast<std::uint64_t>(kHeaderSize)) {
+    corruptError(formatMessage(messages::kTableTooShort, {this->fileName()}));
+  }
+  setHeaderSize(kHeaderSize);
+  level_ = levelOf(header()[0]);
+  const std::int32_t recordLength = getLE16(header(), 10);
+  const std::int32_t headerLength = getLE16(header(), 8);
+  if (recordLength == 0 || headerLength == 0) {
+    setHeaderSize(0);
+    setPageSize(0);
+    return;
+  }
+  if (static_cast<std::uint64_t>(headerLength) > length) {
+    corruptError(formatMessage(messages::kHeaderBeyondFile, {this->fileName(), toText(headerLength)}));
+  }
+  setPageSize(recordLength);
+  setHeaderSize(headerLength);
+  readFieldList();
+}
+
+TTableFile::~TTableFile() = default;
+
+void TTableFile::corruptError(const std::string& message) const { throw ETableFileError(message); }
+
+void TTableFile::readFieldList() {
+  fields_.clear();
+  const DescriptorLayout& layout = layoutOf(level_);
+  const std::int32_t count = std::max(0, headerSize() - layout.first) / layout.size;
+  if (count < 1 || count > kMaxFields) {
+    corruptError(formatMessage(messages::kInvalidFieldCount, {toText(count)}));
+  }
+  TFieldDefs read;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto descriptor = header().subspan(
+        static_cast<std::size_t>(layout.first + i * layout.size), static_cast<std::size_t>(layout.size));
+    const auto* nameBytes = reinterpret_cast<const char*>(descriptor.data());
+    const std::string name = toUpperAscii(std::string(nameBytes, strnlen(nameBytes, layout.nameBytes)));
+    const auto letter = static_cast<char>(descriptor[layout.letter]);
+    const std::int32_t length = descriptor[layout.length];
+    if (length == 0) corruptError(formatMessage(messages::kZeroLengthField, {fileName(), toText(i + 1)}));
+    auto def = TFieldDef::forFile(name, letter, length, descriptor[layout.decimals]);
+    if (def.Size() != length) {
+      // The letter fixes another length (an "L" of length 5): the record would not match.
+      corruptError(formatMessage(messages::kRecordLengthMismatch,
+                                 {fileName(), toText(pageSize()), toText(read.recordLength() + length)}));
+    }
+    if (level_ >= 5) def.setAutoIncNext(static_cast<std::int32_t>(getLE32(descriptor, kAutoIncOffset5)));
+    read.add(std::move(def));
+  }
+  if (read.recordLength() != pageSize()) {
+    corruptError(formatMessage(messages::kRecordLengthMismatch,
+                               {fileName(), toText(pageSize()), toText(read.recordLength())}));
+  }
+  fields_ = std::move(read);
+  scratch_.assign(static_cast<std::size_t>(pageSize()), kLiveRecord);
+}
+
+void TTableFile::createTable(const TFieldDefs& defs) {
+  const auto count = static_cast<std::int32_t>(defs.size());
+  if (count < 1 || count > kMaxFields) {
+    throw ETableFileError(formatMessage(messages::kInvalidFieldCount, {toText(count)}));
+  }
+  const std::int32_t headerLength = kHeaderSize * count + kHeaderSize + 1;
+  const std::int32_t recordLength = defs.recordLength();
+  if (headerLength > kMaxLength || recordLength > kMaxLength) {
+    throw ETableFileError(formatMessage(messages::kTableTooWide,
+                                        {fileName(), toText(headerLength), toText(recordLength)}));
+  }
+
+  file().setSize(0);
+  setPageSize(kHeaderSize);
+  setHeaderSize(kHeaderSize);
+  std::fill(header().begin(), header().end(), std::uint8_t{0});
+  header()[0] = 0x03;
+  level_ = 3;
+  fields_.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TFieldDef& def = defs[static_cast<std::size_t>(i)];
+    std::vector<std::uint8_t> descriptor(kHeaderSize, 0);
+    const std::string name = def.FieldName().substr(0, 10);
+    std::copy(name.begin(), name.end(), descriptor.begin());
+    descriptor[11] = static_cast<std::uint8_t>(def.NativeFieldType());
+    descriptor[16] = static_cast<std::uint8_t>(def.Size() & 0xFF);
+    descriptor[17] = static_cast<std::uint8_t>(def.Prec() & 0xFF);
+    fields_.add(def);
+    writePage(i + 1, descriptor);
+  }
+  writeByte(static_cast<std::uint64_t>(kHeaderSize) * static_cast<std::uint64_t>(count + 1),
+            kHeaderTerminator);
+  putLE16(header(), 10, static_cast<std::uint16_t>(recordLength));
+  putLE16(header(), 8, static_cast<std::uint16_t>(headerLength));
+  TPagedFile::writeHeader();
+  setPageSize(recordLength);
+  setHeaderSize(headerLength);
+  scratch_.assign(static_cast<std::size_t>(recordLength), kLiveRecord);
+  writeHeader();
+}
+
+void TTableFile::writeHeader() {
+  if (headerSize() < kHeaderSize) return;  // no header yet (or none that could be written)
+  const CivilDate today = clock_.today();
+  header()[1] = static_cast<std::uint8_t>((today.year - 1900) & 0xFF);
+  header()[2] = static_cast<std::uint8_t>(today.month);
+  header()[3] = static_cast<std::uint8_t>(today.day);
+  const std::int32_t count = recordCount();
+  putLE32(header(), 4, static_cast<std::uint32_t>(count));
+  if (level_ >= 5) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].NativeFieldType() != '+') continue;
+      const auto at = static_cast<std::size_t>(kLayout5.first) + i * static_cast<std::size_t>(kLayout5.size);
+      putLE32(header(), at + kAutoIncOffset5, static_cast<std::uint32_t>(fields_[i].AutoIncNext()));
+    }
+  }
+  TPagedFile::writeHeader();
+  writeByte(static_cast<std::uint64_t>(headerSize()) +
+                static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(pageSize()),
+            kEndOfFile);
+}
+
+void TTableFile::requireRecordBuffer(std::size_t size) const {
+  if (!hasFieldList() || size < static_cast<std::size_t>(pageSize())) {
+    throw ETableFileError(formatMessage(messages::kRecordBufferTooSmall, {fileName(), toText(static_cast<long long>(size))}));
+  }
+}
+
+void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
+  requireRecordBuffer(buffer.size());
+  if (n < 1 || n > recordCount()) {
+    throw ETableFileError(formatMessage(messages::kNoSuchRecord, {fileName(), toText(n)}));
+  }
+  readPage(n, buffer);
+}
+
+std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
+  requireRecordBuffer(buffer.size());
+  const std::int32_t n = recordCount() + 1;
+  writePage(n, buffer);
+  for (const auto& index : indexes_) index->insertKey(n, buffer);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
+  }
+  return n;
+}
+
+void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
+  requireRecordBuffer(buffer.size());
+  if (n < 1 || n > recordCount()) {
+    throw ETableFileError(formatMessage(messages::kNoSuchRecord, {fileName(), toText(n)}));
+  }
+  if (!indexes_.empty()) readPage(n, scratch_);
+  writePage(n, buffer);
+  for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
+}
+
+FieldValue TTableFile::getFieldValue(int field, FieldType type,
+                                     std::span<const std::uint8_t> record) const {
+  return zoren::storage::getFieldValue(fields_[static_cast<std::size_t>(field)], type, record,
+                                       clock_.today().year);
+}
+
+void TTableFile::setFieldValue(int field, FieldType type, std::span<std::uint8_t> record,
+                               const FieldValue& value) const {
+  zoren::storage::setFieldValue(fields_[static_cast<std::size_t>(field)], type, record, value);
+}
+
+std::vector<std::uint8_t> TTableFile::blankRecord() const {
+  const auto length = static_cast<std::size_t>(std::max(pageSize(), 1));
+  if (level_ < 5) return std::vector<std::uint8_t>(length, kLiveRecord);
+  std::vector<std::uint8_t> record(length, 0);
+  record[0] = kLiveRecord;
+  for (const auto& def : fields_) {
+    if (def.NativeFieldType() == '+') {
+      zoren::storage::setFieldValue(def, FieldType::AutoInc, record, std::int64_t{def.AutoIncNext()});
+    }
+  }
+  return record;
+}
+
+void TTableFile::addIndex(std::unique_ptr<TTableIndex> index) { indexes_.push_back(std::move(index)); }
+
+TTableIndex* TTableFile::findIndex(std::string_view fileName) const {
+  const std::string wanted = toUpperAscii(fileName);
+  for (const auto& index : indexes_) {
+    if (toUpperAscii(index->indexFileName()) == wanted) return index.get();
+  }
+  return nullptr;
+}
+
+void TTableFile::closeTable() {
+  indexes_.clear();
+  close();
+}
+
+}  // namespace zoren::storage

@@ -1,0 +1,150 @@
+// A dBase III table file: header, field descriptors and fixed-length records.
+//
+// Header, 32 bytes, numbers little-endian:
+//
+//   | offset | size | content                                                        |
+//   |--------|------|----------------------------------------------------------------|
+//   | 0      | 1    | version byte: 0x03 in every file this engine creates           |
+//   | 1      | 3    | date of last update: year - 1900 (low 8 bits), month, day      |
+//   | 4      | 4    | number of records (written, never trusted on reading)          |
+//   | 8      | 2    | header length: 32 + 32 * fields + 1                            |
+//   | 10     | 2    | record length: 1 + the sum of the field lengths                |
+//   | 12     | 20   | zero when created; kept as found                               |
+//
+// Field descriptor, 32 bytes each from offset 32 (level 3, every version byte but those below):
+//
+//   | offset | size | content                                                        |
+//   |--------|------|----------------------------------------------------------------|
+//   | 0      | 11   | name, at most 10 characters, 0x00-terminated and 0x00-filled   |
+//   | 11     | 1    | type letter                                                    |
+//   | 12     | 4    | zero                                                           |
+//   | 16     | 1    | length                                                         |
+//   | 17     | 1    | decimals                                                       |
+//   | 18     | 14   | zero                                                           |
+//
+// Version bytes 0x04 and 0x8C (level 5), 0xF5 (6) and 0x30 (7) have 48-byte descriptors from
+// offset 68: name bytes 0-31, letter 32, length 33, decimals 34, next auto-increment value 42-45.
+// 0x83 is level 2 with the 32-byte layout.
+//
+// After the last descriptor stands 0x0D (counted in the header length). Record n starts at
+// header length + (n - 1) * record length; byte 0 is the deletion flag (0x20 live, 0x2A
+// deleted). Writing the header also writes 0x1A right after the last record.
+//
+// The number of records is the number of whole records the file's length holds: a half-written
+// last record (a crash, a full disk) is ignored and overwritten by the next append.
+//
+// Damaged files give ETableFileError, never a read outside a buffer: a non-empty file shorter
+// than its 32-byte header, a header length beyond the file, a field count outside 1..4095, a
+// field of length 0, and a record length that does not match the fields are all refused.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "storage/cursor.h"
+#include "storage/field_def.h"
+#include "storage/paged_file.h"
+#include "storage/value.h"
+
+namespace zoren::storage {
+
+inline constexpr std::uint8_t kLiveRecord = 0x20;
+inline constexpr std::uint8_t kDeletedRecord = 0x2A;
+inline constexpr std::uint8_t kEndOfFile = 0x1A;
+inline constexpr std::uint8_t kHeaderTerminator = 0x0D;
+
+// What the table file needs of an open index file: its name, and keeping it in step with
+// appended and rewritten records. The index unit implements it (TIndexFile) and supplies
+// cursors in key order.
+class TTableIndex {
+ public:
+  virtual ~TTableIndex() = default;
+  // The index file's full name in upper case.
+  virtual const std::string& indexFileName() const = 0;
+  // Adds the entry of record recordNumber whose bytes are record.
+  virtual void insertKey(std::int32_t recordNumber, std::span<const std::uint8_t> record) = 0;
+  // Replaces the entry of record recordNumber when its key bytes changed.
+  virtual void updateKey(std::int32_t recordNumber, std::span<const std::uint8_t> oldRecord,
+                         std::span<const std::uint8_t> newRecord) = 0;
+  // A cursor over the table in the index's key order.
+  virtual std::unique_ptr<TCursorBase> makeCursor() = 0;
+};
+
+class TTableFile : public TPagedFile {
+ public:
+  // Opens (or, as TPagedFile decides, creates or empties) the file and reads its header and
+  // field list. An empty file, or one whose header or record length is 0, opens without a field
+  // list (hasFieldList() false) until createTable. Throws ETableFileError for a damaged file.
+  TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName,
+             PagedFileMode mode, bool autoCreate, bool readOnly);
+  ~TTableFile() override;
+
+  int level() const { return level_; }
+  bool hasFieldList() const { return !fields_.empty(); }
+  const TFieldDefs& fieldDefs() const { return fields_; }
+  std::int32_t recordLength() const { return pageSize(); }
+  std::int32_t headerLength() const { return headerSize(); }
+  // Whole records in the file.
+  std::int32_t recordCount() { return pageCount(); }
+
+  // Writes a new table over whatever the file held: descriptors of defs (names cut to 10
+  // characters), the terminator, the header with today's date and 0 records, and the end
+  // marker; 32 * fields + 34 bytes. Throws ETableFileError for no fields, or for more than
+  // fit the 16-bit header and record lengths.
+  void createTable(const TFieldDefs& defs);
+
+  // Stores today's date and the record count in the header, writes it, and writes the end
+  // marker after the last record. Nothing while there is no header.
+  void writeHeader() override;
+
+  // Reads record n (1..recordCount()) into buffer (at least recordLength() bytes).
+  void readRecord(std::int32_t n, std::span<std::uint8_t> buffer);
+  // Writes buffer as the record after the last one, keeps the open index files in step, and
+  // returns its number.
+  std::int32_t appendRecord(std::span<const std::uint8_t> buffer);
+  // Rewrites record n and keeps the open index files in step.
+  void updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer);
+
+  // The field whose name equals name compared in upper case; -1 when none.
+  int findField(std::string_view name) const { return fields_.indexOf(name); }
+  FieldValue getFieldValue(int field, FieldType type, std::span<const std::uint8_t> record) const;
+  void setFieldValue(int field, FieldType type, std::span<std::uint8_t> record,
+                     const FieldValue& value) const;
+
+  // A fresh record: blanks throughout (level 5 and above: zeros with a blank deletion flag and
+  // each auto-increment field set to its next value).
+  std::vector<std::uint8_t> blankRecord() const;
+
+  // The open index files, kept in step with every append and update.
+  void addIndex(std::unique_ptr<TTableIndex> index);
+  // The open index file of that name (compared in upper case), or null.
+  TTableIndex* findIndex(std::string_view fileName) const;
+  const std::vector<std::unique_ptr<TTableIndex>>& indexes() const { return indexes_; }
+
+  // Releases the index files and the table file. Does not write the header.
+  void closeTable();
+
+  const Clock& clock() const { return clock_; }
+
+ protected:
+  [[noreturn]] void corruptError(const std::string& message) const override;
+
+ private:
+  void readFieldList();
+  void requireRecordBuffer(std::size_t size) const;
+
+  const Clock& clock_;
+  int level_ = 3;
+  TFieldDefs fields_;
+  std::vector<std::unique_ptr<TTableIndex>> indexes_;
+  std::vector<std::uint8_t> scratch_;
+};
+
+// The table name as the engine uses it: the extension of the file name replaced by ".dbf" (or
+// added), the file name in lower case; the folder part unchanged.
+std::string normaliseTableName(const std::string& path);
+
+}  // namespace zoren::storage
