@@ -5,6 +5,8 @@
 
 #include "platform/dialogs.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
