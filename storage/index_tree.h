@@ -38,12 +38,12 @@ class TIndexTree {
   int levelCount() const { return static_cast<int>(levels_.size()); }
 
   // Adds the entry (key, record). Nothing happens when the key length is 0.
-  void insertKey(std::int32_t record, std::span<const std::uint8_t> key);
+  void insertEntry(std::int32_t record, std::span<const std::uint8_t> key);
   // Removes the entry of record with key; EIndexError when there is none.
-  void removeKey(std::int32_t record, std::span<const std::uint8_t> key);
+  void removeEntry(std::int32_t record, std::span<const std::uint8_t> key);
   // When the key bytes differ (byte for byte, case-sensitive): removes the old entry of record
   // and inserts the new one.
-  void updateKey(std::int32_t record, std::span<const std::uint8_t> oldKey,
+  void moveEntry(std::int32_t record, std::span<const std::uint8_t> oldKey,
                  std::span<const std::uint8_t> newKey);
 
   // Walking. first: before the first entry; last: after the last. next and prior return false
@@ -111,7 +111,7 @@ class TIndexTree {
   void loadBelow(TIndexPage& parent);
   void loadPage(TIndexPage& level, std::uint32_t page);
   void readChecked(TIndexPage& level, std::uint32_t page);
-  void writePage(const TIndexPage& page);
+  void storePage(const TIndexPage& page);
   std::int32_t allocatePage();
   void computeWeights();
   [[noreturn]] void fail(std::string_view pattern, std::initializer_list<std::string_view> args) const;

@@ -1,0 +1,82 @@
+// The index file: header and pages on a paged file, keys cut from the table's records.
+#include "storage/index_file.h"
+
+#include "storage/index_cursor.h"
+#include "storage/index_errors.h"
+#include "storage/messages.h"
+
+namespace zoren::storage {
+namespace {
+
+// The longest key for which a page still holds kMinKeysPerPage keys.
+constexpr int kMaxKeyLength = kIndexEntryArea / kMinKeysPerPage - 8;
+
+}  // namespace
+
+TIndexFile::TIndexFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode)
+    : TPagedFile(fileSystem, fileName, mode, mode == PagedFileMode::Create, false) {
+  setHeaderSize(kIndexHeaderSize);
+  setPageSize(kIndexPageSize);
+  if (mode == PagedFileMode::Open) loadTree(TIndexHeader::decode(header(), this->fileName()));
+}
+
+void TIndexFile::corruptError(const std::string& message) const { throw EIndexError(message); }
+
+void TIndexFile::writeNewHeader(int keyOffset, int keyLength, const std::string& keyFieldName) {
+  if (!keyLengthFitsIndex(keyLength)) {
+    throw EIndexError(formatMessage(index_messages::kKeyTooLong,
+                                    {keyFieldName, toText(keyLength), toText(kMaxKeyLength)}));
+  }
+  keyOffset_ = keyOffset;
+  fieldLength_ = keyLength;
+  const TIndexHeader fresh = TIndexHeader::forNewIndex(keyLength, keyFieldName);
+  setPageCount(0);
+  resetTree(fresh);
+}
+
+void TIndexFile::setKeyField(int keyOffset, int fieldLength) {
+  keyOffset_ = keyOffset;
+  fieldLength_ = fieldLength;
+}
+
+void TIndexFile::clear() {
+  setPageCount(0);
+  resetTree(indexHeader());
+}
+
+IndexKey TIndexFile::keyOfRecord(std::span<const std::uint8_t> recordBytes) const {
+  const auto offset = static_cast<std::size_t>(keyOffset_);
+  const auto length = static_cast<std::size_t>(fieldLength_);
+  if (offset > recordBytes.size() || length > recordBytes.size() - offset) {
+    throw EIndexError(formatMessage(messages::kIndexUnknownField, {keyExpression()}));
+  }
+  return makeIndexKey(layout(), recordBytes.subspan(offset, length));
+}
+
+void TIndexFile::insertKey(std::int32_t record, std::span<const std::uint8_t> recordBytes) {
+  if (layout().keyLength == 0) return;
+  insertEntry(record, keyOfRecord(recordBytes));
+}
+
+void TIndexFile::updateKey(std::int32_t record, std::span<const std::uint8_t> oldRecordBytes,
+                           std::span<const std::uint8_t> newRecordBytes) {
+  if (layout().keyLength == 0) return;
+  moveEntry(record, keyOfRecord(oldRecordBytes), keyOfRecord(newRecordBytes));
+}
+
+std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<TIndexCursor>(*this); }
+
+void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) { readPage(page, bytes); }
+
+void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) {
+  writePage(page, bytes);
+}
+
+std::int32_t TIndexFile::indexPageCount() { return pageCount(); }
+
+void TIndexFile::writeIndexHeader(const TIndexHeader& indexHeader) {
+  indexHeader.encode(header());
+  writeHeader();
+}
+
+}  // namespace zoren::storage
