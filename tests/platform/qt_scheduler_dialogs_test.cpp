@@ -1,0 +1,71 @@
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_scheduler.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+namespace zoren::platform {
+namespace {
+
+TEST(QtScheduler, ATimerHandlerThatWaitsIsNotReenteredWhileOthersRun) {
+  QtScheduler scheduler;
+  int depth = 0;
+  int deepest = 0;
+  int ticks = 0;
+  int otherTicks = 0;
+  auto other = scheduler.createTimer(5, [&] { ++otherTicks; });
+  auto timer = scheduler.createTimer(5, [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    scheduler.wait(60);
+    --depth;
+  });
+  other->setEnabled(true);
+  timer->setEnabled(true);
+  scheduler.wait(150);
+  timer->setEnabled(false);
+  other->setEnabled(false);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(otherTicks, 3);
+}
+
+TEST(QtScheduler, PostedTasksRunOnTheEventLoop) {
+  QtScheduler scheduler;
+  bool ran = false;
+  scheduler.post([&] { ran = true; });
+  EXPECT_FALSE(ran);
+  scheduler.processEvents();
+  EXPECT_TRUE(ran);
+}
+
+// Clicks the button captioned `caption` of the message box once it is up, and records its text.
+void answerBoxWith(QtScheduler& scheduler, const QString& caption, QString& text) {
+  scheduler.post([&scheduler, caption, &text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return answerBoxWith(scheduler, caption, text);
+    text = box->text();
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == caption) button->click();
+    }
+  }, 10);
+}
+
+TEST(QtDialogs, QuestionsHaveCzechButtonsAndTheirAnswers) {
+  QtScheduler scheduler;
+  QtDialogs dialogs;
+  QString text;
+  answerBoxWith(scheduler, QStringLiteral("Ano"), text);
+  EXPECT_TRUE(dialogs.ask(DialogIcon::Confirmation, QStringLiteral("Opravdu chcete resetovat sumu ?")));
+  answerBoxWith(scheduler, QStringLiteral("Ne"), text);
+  EXPECT_FALSE(dialogs.ask(DialogIcon::Information, QStringLiteral("První řádek\rdruhý řádek")));
+  EXPECT_EQ(text, QStringLiteral("První řádek\ndruhý řádek"));
+  answerBoxWith(scheduler, QStringLiteral("OK"), text);
+  EXPECT_EQ(dialogs.error(QStringLiteral("Kanál je uzavřen.")), DialogAnswer::Ok);
+}
+
+}  // namespace
+}  // namespace zoren::platform
