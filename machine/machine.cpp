@@ -197,6 +197,7 @@ void Machine::startMotor() {
     return;
   }
   if (trackBlocked_) restart(*jamTimer_, hundredthsToMs(settings_.jamTime));
+  if (motorStarted_) motorStarted_();
   updateFlow();
 }
 

@@ -69,6 +69,8 @@ class Machine {
   ~Machine();
 
   void onTransmit(Transmitter transmitter) { transmit_ = std::move(transmitter); }
+  // Runs each time the motor starts, before coins begin to flow, so a feed loaded here counts.
+  void onMotorStart(std::function<void()> handler) { motorStarted_ = std::move(handler); }
 
   // Bytes from the console, in order; complete lines are handled at once.
   void receive(std::string_view bytes);
@@ -153,6 +155,7 @@ class Machine {
   bool discardingOverlong_ = false;
   std::vector<std::string> commandLog_;
   Transmitter transmit_;
+  std::function<void()> motorStarted_;
 
   std::unique_ptr<platform::Timer> reportTimer_;
   std::unique_ptr<platform::Timer> countedOutTimer_;
