@@ -1,0 +1,228 @@
+// The table dataset: opening, reading, posting, deleting and closing a table file.
+#include "storage/table_dataset.h"
+
+#include <exception>
+
+#include "storage/codepage.h"
+#include "storage/common.h"
+#include "storage/index_open.h"
+#include "storage/messages.h"
+#include "storage/record_cursor.h"
+
+namespace zoren::storage {
+
+TTableDataset::TTableDataset(TTableRegistry& registry) : registry_(registry) {}
+
+TTableDataset::~TTableDataset() {
+  try {
+    Close();
+  } catch (const StorageError&) {
+    // A destructor cannot report; the files are released either way.
+  }
+}
+
+std::string TTableDataset::ComponentInfo() const {
+  return "ZOREN dBase table engine, version " + version_;
+}
+
+void TTableDataset::requireClosed() const {
+  if (Active()) throw EDataSetError(std::string(messages::kDataSetOpen));
+}
+
+void TTableDataset::addIndex(const std::string& indexFile, const std::string& sortField) {
+  indexes_.push_back(TIndexDef{toUpperAscii(indexFile), sortField});
+}
+
+void TTableDataset::setIndexName(const std::string& name) {
+  indexName_ = name;
+  if (Active()) applyIndexName();
+}
+
+void TTableDataset::setReadOnly(bool readOnly) {
+  requireClosed();
+  readOnly_ = readOnly;
+}
+
+void TTableDataset::setShowDeleted(bool show) {
+  if (show == showDeleted_) return;
+  showDeleted_ = show;
+  if (Active()) Refresh();
+}
+
+std::string TTableDataset::translate(std::string_view text, bool toFile) const {
+  if (OnTranslate) return OnTranslate(text, toFile);
+  return toFile ? toCodePage(text, CodePage::Cp852) : fromCodePage(text, CodePage::Cp852);
+}
+
+const TFieldDefs* TTableDataset::TableFieldDefs() const {
+  return table_ ? &table_->fieldDefs() : nullptr;
+}
+
+// ---- opening and closing ---------------------------------------------------------------------
+
+void TTableDataset::internalOpen() {
+  if (tableName_.empty()) throw EDataSetError(std::string(messages::kNoTableName));
+  table_ = registry_.open(tableFilePath(), PagedFileMode::Open, openMode_ != TOpenMode::omNormal,
+                          readOnly_);
+  try {
+    if (!table_->hasFieldList()) {
+      table_->createTable(FieldDefs().empty() ? persistentFieldDefs() : FieldDefs());
+    }
+    FieldDefs() = table_->fieldDefs();
+    bindFields(table_->fieldDefs());
+    openIndexes();
+    applyIndexName();
+  } catch (...) {
+    cursor_.reset();
+    table_->closeTable();
+    table_.reset();
+    throw;
+  }
+}
+
+void TTableDataset::openIndexes() {
+  for (auto& def : indexes_) {
+    if (def.IndexFile.empty()) def.IndexFile = toUpperAscii(def.SortField);
+    openIndex(*table_, indexFilePath(def.IndexFile), def.SortField, false);
+  }
+}
+
+void TTableDataset::internalClose() {
+  cursor_.reset();
+  std::exception_ptr failure;
+  if (!readOnly_) {
+    try {
+      table_->writeHeader();
+    } catch (const StorageError&) {
+      failure = std::current_exception();
+    }
+  }
+  table_->closeTable();
+  table_.reset();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TTableDataset::CreateTable() { CreateTable(FieldDefs().empty() ? persistentFieldDefs() : FieldDefs()); }
+
+void TTableDataset::CreateTable(const TFieldDefs& defs) {
+  requireClosed();
+  if (tableName_.empty()) throw EDataSetError(std::string(messages::kNoTableName));
+  auto table = registry_.open(tableFilePath(), PagedFileMode::Create, true, false);
+  table->createTable(defs);
+  for (const auto& def : indexes_) {
+    const std::string name = def.IndexFile.empty() ? toUpperAscii(def.SortField) : def.IndexFile;
+    openIndex(*table, indexFilePath(name), def.SortField, true);
+  }
+  table->closeTable();
+}
+
+// ---- order -----------------------------------------------------------------------------------
+
+void TTableDataset::applyIndexName() {
+  TTableIndex* index = indexName_.empty() ? nullptr : table_->findIndex(indexFilePath(indexName_));
+  std::int32_t noted = 1;
+  if (cursor_) {
+    internalGotoBookmark(GetBookmark());
+    noted = cursor_->recordNumber();
+  }
+  if (index != nullptr) {
+    cursor_ = index->makeCursor();
+  } else {
+    cursor_ = std::make_unique<TRecordCursor>(*table_);
+  }
+  if (noted >= 1 && noted <= table_->recordCount()) {
+    cursor_->gotoRecord(noted);
+  } else {
+    cursor_->first();
+  }
+  if (State() == DataSetState::Browse) resync();
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+void TTableDataset::internalFirst() { cursor_->first(); }
+void TTableDataset::internalLast() { cursor_->last(); }
+
+TDataSet::GetResult TTableDataset::getRecord(DataRow& row, GetMode mode) {
+  row.record.resize(static_cast<std::size_t>(table_->recordLength()));
+  for (;;) {
+    if (mode == GetMode::Next && !cursor_->next()) {
+      row.position = {-1, 0};
+      return GetResult::Eof;
+    }
+    if (mode == GetMode::Prior && !cursor_->prior()) {
+      row.position = {-1, 0};
+      return GetResult::Bof;
+    }
+    const std::int32_t r = cursor_->recordNumber();
+    if (r < 1 || r > table_->recordCount()) {
+      row.position = {-1, 0};
+      return GetResult::Error;
+    }
+    table_->readRecord(r, row.record);
+    bool accepted = showDeleted_ || row.record[0] != kDeletedRecord;
+    if (accepted) accepted = acceptRecord(row);
+    if (accepted) break;
+    if (mode == GetMode::Current) {
+      row.position = {-1, 0};
+      return GetResult::Error;
+    }
+  }
+  calculateFields(row);
+  row.position = cursor_->position();
+  row.bookmarkCurrent = true;
+  return GetResult::Ok;
+}
+
+void TTableDataset::internalInitRecord(DataRow& row) {
+  row.position = {-1, 0};
+  row.bookmarkCurrent = false;
+  row.record = table_->blankRecord();
+}
+
+void TTableDataset::internalPost(DataRow& row, bool inserting) {
+  row.record[0] = kLiveRecord;
+  if (inserting) {
+    const std::int32_t n = table_->appendRecord(row.record);
+    cursor_->gotoRecord(n);
+    row.position = cursor_->position();
+  } else {
+    table_->updateRecord(row.position.record, row.record);
+  }
+}
+
+void TTableDataset::internalDelete(DataRow& row) {
+  row.record[0] = kDeletedRecord;
+  table_->updateRecord(row.position.record, row.record);
+}
+
+void TTableDataset::internalGotoBookmark(const TBookmark& bookmark) {
+  cursor_->gotoPosition(bookmark);
+}
+
+std::int32_t TTableDataset::cursorRecordCount() { return cursor_->sequentialCount(); }
+
+std::int32_t TTableDataset::cursorSequentialNumber(const DataRow& row) {
+  cursor_->gotoPosition(row.position);
+  return cursor_->sequentialNumber();
+}
+
+void TTableDataset::cursorSetSequentialNumber(std::int32_t n) { cursor_->setSequentialNumber(n); }
+
+FieldValue TTableDataset::readFieldData(const TField& field, const DataRow& row) const {
+  FieldValue value = table_->getFieldValue(field.fieldNo(), field.DataType(), row.record);
+  if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
+    *text = translate(*text, false);
+  }
+  return value;
+}
+
+void TTableDataset::writeFieldData(const TField& field, DataRow& row, const FieldValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
+    table_->setFieldValue(field.fieldNo(), field.DataType(), row.record, translate(*text, true));
+  } else {
+    table_->setFieldValue(field.fieldNo(), field.DataType(), row.record, value);
+  }
+}
+
+}  // namespace zoren::storage

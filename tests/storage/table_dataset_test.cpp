@@ -1,0 +1,320 @@
+// The table dataset over an in-memory disk: creation, reading in record and index order,
+// editing, deletion, filter and calculated fields, locate, bookmarks, paths and failures.
+#include "storage/table_dataset.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/messages.h"
+
+namespace zoren::storage {
+namespace {
+
+class TableDatasetTest : public ::testing::Test {
+ protected:
+  TableDatasetTest() { configure(people); }
+
+  void configure(TTableDataset& ds) {
+    ds.setProgramDirectory("/prog");
+    ds.setTableName("lide.dbf");
+    ds.addField("JMENO", FieldType::String, 20);
+    ds.addField("SPRAVCE", FieldType::Boolean);
+    ds.addField("CASTKA", FieldType::Float);
+    ds.addIndex("JMENO", "JMENO");
+  }
+
+  void append(const std::string& name, double amount = 0, bool admin = false) {
+    people.Append();
+    people.FieldByName("JMENO").setAsString(name);
+    people.FieldByName("CASTKA").setAsFloat(amount);
+    people.FieldByName("SPRAVCE").setAsBoolean(admin);
+    people.Post();
+  }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (people.First(); !people.Eof(); people.Next()) out.push_back(people.FieldByName("JMENO").AsString());
+    return out;
+  }
+
+  MemoryFileSystem fs;
+  FixedClock clock{CivilDate{2026, 12, 9}};
+  TTableRegistry registry{fs, clock};
+  TTableDataset people{registry};
+};
+
+TEST_F(TableDatasetTest, AutoCreatesFromPersistentFieldsAndStoresTextInCodePage852) {
+  people.Open();
+  EXPECT_TRUE(people.IsEmpty());
+  EXPECT_TRUE(fs.exists("/prog/LIDE.DBF"));
+  EXPECT_TRUE(fs.exists("/prog/JMENO.NDX"));
+  append("Čeněk Šíma", 1234);
+  people.Close();
+
+  const auto bytes = fs.bytes("/prog/LIDE.DBF");
+  const std::size_t first = 32 * 3 + 33;
+  EXPECT_EQ(bytes[first], 0x20);
+  EXPECT_EQ(bytes[first + 1], 0xAC) << "Č in code page 852";
+  EXPECT_EQ(std::string(bytes.begin() + first + 22, bytes.begin() + first + 38), "         1234.00");
+
+  people.Open();
+  EXPECT_EQ(people.FieldByName("jmeno").AsString(), "Čeněk Šíma");
+  EXPECT_EQ(people.FieldByName("CASTKA").AsFloat(), 1234.0);
+}
+
+TEST_F(TableDatasetTest, DeletedRecordsAreHiddenButCountedAndShowDeletedBringsThemBack) {
+  people.Open();
+  append("ADAM");
+  append("BERTA");
+  append("CYRIL");
+  people.First();
+  people.Next();
+  people.Delete();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "CYRIL") << "deleting moves on";
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "CYRIL"}));
+  EXPECT_EQ(people.RecordCount(), 3);
+
+  people.setShowDeleted(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "BERTA", "CYRIL"}));
+  people.First();
+  people.Next();
+  people.Edit();
+  people.FieldByName("CASTKA").setAsFloat(5);
+  people.Post();
+  people.setShowDeleted(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "BERTA", "CYRIL"})) << "posting undeletes";
+}
+
+TEST_F(TableDatasetTest, IndexNameOrdersByKeyAndAnUnknownNameGivesRecordOrder) {
+  people.Open();
+  for (const char* name : {"cyril", "ADAM", "Berta"}) append(name);
+  people.setIndexName("JMENO");
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "Berta", "cyril"}));
+  people.setIndexName("NEEXISTUJE");
+  EXPECT_EQ(names(), (std::vector<std::string>{"cyril", "ADAM", "Berta"}));
+
+  people.setIndexName("jmeno");
+  people.Close();
+  people.Open();
+  append("Alois");
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "Alois", "Berta", "cyril"}))
+      << "the index definitions survive a close and follow later appends";
+}
+
+TEST_F(TableDatasetTest, SwitchingOrderStaysOnTheSameRecord) {
+  people.Open();
+  for (const char* name : {"C", "A", "B"}) append(name);
+  people.First();
+  people.Next();  // A in record order
+  people.setIndexName("JMENO");
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "A");
+  people.Next();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "B");
+}
+
+TEST_F(TableDatasetTest, AnInsertInTheMiddleIsStoredAsTheLastRecord) {
+  people.Open();
+  append("ADAM");
+  append("BERTA");
+  people.First();
+  people.Insert();
+  people.FieldByName("JMENO").setAsString("NOVY");
+  people.Post();
+  EXPECT_EQ(people.RecNo(), 3);
+  EXPECT_EQ(names(), (std::vector<std::string>{"ADAM", "BERTA", "NOVY"}));
+}
+
+TEST_F(TableDatasetTest, NavigationFlagsBookmarksAndCancel) {
+  people.Open();
+  EXPECT_TRUE(people.Bof() && people.Eof());
+  for (const char* name : {"A", "B", "C"}) append(name);
+  people.First();
+  EXPECT_TRUE(people.Bof());
+  people.Prior();
+  EXPECT_EQ(people.RecNo(), 1);
+  people.Last();
+  EXPECT_TRUE(people.Eof());
+  people.Next();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "C");
+  EXPECT_EQ(people.MoveBy(-5), -2);
+
+  people.Next();
+  const TBookmark mark = people.GetBookmark();
+  people.Last();
+  people.GotoBookmark(mark);
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "B");
+
+  people.Edit();
+  people.FieldByName("JMENO").setAsString("ZMENA");
+  people.Cancel();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "B");
+  people.Append();
+  people.Cancel();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "B");
+  EXPECT_EQ(people.RecordCount(), 3);
+  EXPECT_THROW(people.FieldByName("JMENO").setAsString("X"), EDataSetError) << "browse mode";
+}
+
+TEST_F(TableDatasetTest, FilterEventHidesRowsAndCalculatedFieldsFollowEachRow) {
+  TTableDataset ds(registry);
+  configure(ds);
+  TField& doubled = ds.addCalculatedField("DVOJNASOBEK", FieldType::Float);
+  ds.OnCalcFields = [&](TDataSet& set) { doubled.setAsFloat(2 * set.FieldByName("CASTKA").AsFloat()); };
+  ds.OnFilterRecord = [](TDataSet& set, bool& accept) { accept = set.FieldByName("SPRAVCE").AsBoolean(); };
+  ds.Open();
+  for (int i = 1; i <= 4; ++i) {
+    ds.Append();
+    ds.FieldByName("JMENO").setAsString("P" + std::to_string(i));
+    ds.FieldByName("CASTKA").setAsFloat(i);
+    ds.FieldByName("SPRAVCE").setAsBoolean(i % 2 == 0);
+    ds.Post();
+  }
+  EXPECT_EQ(doubled.AsFloat(), 8.0);
+  ds.setFiltered(true);
+  std::vector<double> seen;
+  for (ds.First(); !ds.Eof(); ds.Next()) seen.push_back(doubled.AsFloat());
+  EXPECT_EQ(seen, (std::vector<double>{4.0, 8.0}));
+}
+
+TEST_F(TableDatasetTest, LocateMatchesInTheCurrentOrderWithItsOptions) {
+  people.Open();
+  for (const char* name : {"Zdeněk", "Čeněk", "Adam", "Čestmír"}) append(name, 7);
+  people.setIndexName("JMENO");
+  people.First();
+
+  EXPECT_TRUE(people.Locate("JMENO", {std::string("če")}, {.caseInsensitive = true, .partialKey = true}));
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "Čeněk");
+  EXPECT_FALSE(people.Locate("JMENO", {std::string("če")}, {.partialKey = true}));
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "Čeněk") << "not found: nothing moves";
+  EXPECT_FALSE(people.Locate("JMENO", {std::string("adam")}));
+  EXPECT_TRUE(people.Locate("JMENO;CASTKA", {std::string("Zdeněk"), 7.0}));
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "Zdeněk");
+  EXPECT_FALSE(people.Locate("JMENO;CASTKA", {std::string("Zdeněk")})) << "one value for two fields";
+}
+
+// Counts what a data source would be told.
+struct CountingObserver : DataSetObserver {
+  void dataSetChanged() override { ++changed; }
+  void dataSetScrolled() override { ++scrolled; }
+  int changed = 0;
+  int scrolled = 0;
+};
+
+TEST_F(TableDatasetTest, ObserversFollowAndDisableControlsSilencesThemUntilEnabled) {
+  CountingObserver observer;
+  people.addObserver(&observer);
+  people.Open();
+  for (const char* name : {"A", "B", "C"}) append(name);
+  people.First();
+  observer = {};
+  people.Next();
+  EXPECT_EQ(observer.scrolled, 1);
+
+  people.DisableControls();
+  people.Next();
+  people.First();
+  EXPECT_EQ(observer.scrolled + observer.changed, 1);
+  people.EnableControls();
+  EXPECT_EQ(observer.changed, 1);
+  people.removeObserver(&observer);
+}
+
+TEST_F(TableDatasetTest, MissingTableWithNormalModeFailsAndStaysClosed) {
+  people.setOpenMode(TOpenMode::omNormal);
+  try {
+    people.Open();
+    FAIL();
+  } catch (const StorageError& error) {
+    EXPECT_EQ(std::string(error.what()), "Open: Table file not found : /prog/LIDE.DBF");
+  }
+  EXPECT_FALSE(people.Active());
+  EXPECT_TRUE(fs.paths().empty());
+}
+
+TEST_F(TableDatasetTest, AFieldOfAnotherKindInTheFileRefusesToOpen) {
+  TTableDataset other(registry);
+  other.setProgramDirectory("/prog");
+  other.setTableName("lide.dbf");
+  other.addField("JMENO", FieldType::String, 20);
+  other.addField("SPRAVCE", FieldType::String, 1);
+  other.CreateTable();
+  EXPECT_THROW(people.Open(), EFieldError);
+  EXPECT_FALSE(people.Active());
+  EXPECT_EQ(people.Fields().size(), 3u);
+}
+
+TEST_F(TableDatasetTest, ReadOnlyRefusesChangesAndLeavesTheHeaderAlone) {
+  people.Open();
+  append("A");
+  people.Close();
+  const auto before = fs.bytes("/prog/LIDE.DBF");
+  clock.set({2030, 1, 1});
+  people.setReadOnly(true);
+  people.Open();
+  EXPECT_THROW(people.Edit(), EDataSetError);
+  EXPECT_THROW(people.Append(), EDataSetError);
+  people.Close();
+  EXPECT_EQ(fs.bytes("/prog/LIDE.DBF"), before);
+}
+
+TEST_F(TableDatasetTest, CopiesATableWithIdenticalDescriptors) {
+  people.Open();
+  append("A");
+  const TFieldDefs defs = *people.TableFieldDefs();
+  people.Close();
+  TTableDataset copy(registry);
+  copy.setProgramDirectory("/prog");
+  copy.setTableName("/zaloha/kopie.dbf");
+  EXPECT_EQ(copy.FilePath(), "/zaloha/");
+  copy.CreateTable(defs);
+  const auto original = fs.bytes("/prog/LIDE.DBF");
+  const auto created = fs.bytes("/zaloha/KOPIE.DBF");
+  EXPECT_EQ(std::vector<std::uint8_t>(original.begin() + 32, original.begin() + 32 * 4 + 1),
+            std::vector<std::uint8_t>(created.begin() + 32, created.begin() + 32 * 4 + 1));
+  copy.Open();
+  EXPECT_EQ(copy.Fields().size(), 3u) << "fields taken from the file";
+}
+
+TEST_F(TableDatasetTest, FullFolderFromFilePathAndTheProgramDirectory) {
+  TTableDataset ds(registry);
+  ds.setProgramDirectory("/opt/zoren/");
+  EXPECT_EQ(ds.fullFolder(), "/opt/zoren/");
+  ds.setFilePath("data");
+  EXPECT_EQ(ds.fullFolder(), "/opt/zoren/data/");
+  ds.setFilePath("/srv/zaloha");
+  EXPECT_EQ(ds.fullFolder(), "/srv/zaloha/");
+  ds.setFilePath("C:\\zorennew\\");
+  EXPECT_EQ(ds.fullFolder(), "C:/zorennew/");
+  ds.setFilePath("");
+  ds.setTableName("/opt/zoren/sub/../makac.dbf");
+  EXPECT_EQ(ds.TableName(), "makac.dbf");
+  EXPECT_EQ(ds.FilePath(), "");
+  EXPECT_EQ(ds.tableFilePath(), "/opt/zoren/makac.dbf");
+}
+
+TEST_F(TableDatasetTest, AFullDiskDuringPostKeepsEveryEarlierRecord) {
+  FailingFileSystem failing(fs);
+  TTableRegistry failingRegistry(failing, clock);
+  TTableDataset ds(failingRegistry);
+  configure(ds);
+  ds.Open();
+  for (const char* name : {"A", "B"}) {
+    ds.Append();
+    ds.FieldByName("JMENO").setAsString(name);
+    ds.Post();
+  }
+  failing.failWritesAfter(10);
+  ds.Append();
+  ds.FieldByName("JMENO").setAsString("C");
+  EXPECT_THROW(ds.Post(), StorageError);
+  EXPECT_EQ(ds.State(), DataSetState::Insert);
+  ds.Cancel();
+  EXPECT_THROW(ds.Close(), StorageError) << "the header cannot be written either";
+  EXPECT_FALSE(ds.Active());
+
+  failing.allowWrites();
+  people.Open();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace zoren::storage
