@@ -3,6 +3,7 @@
 // feed then calls back once for every coin that passes, on the scheduler's thread.
 #pragma once
 
+#include "machine/machine_settings.h"
 #include "platform/scheduler.h"
 
 #include <array>
@@ -45,8 +46,8 @@ class CoinFeed {
   void passScriptedCoin();
 
   std::function<void(int)> onCoin_;
-  std::array<double, 6> rates_{};
-  std::array<std::unique_ptr<platform::Timer>, 6> rateTimers_;
+  std::array<double, kChannelCount> rates_{};
+  std::array<std::unique_ptr<platform::Timer>, kChannelCount> rateTimers_;
   std::unique_ptr<platform::Timer> scriptTimer_;
   std::deque<ScriptedCoin> script_;
   bool flowing_ = false;
