@@ -1,0 +1,177 @@
+// The counting part of the main window (`TForm1`): the current counting and its display, the
+// motor start and stop, the machine's stops with the deferred stop, the blinking full hoppers and
+// the stop prompt's buttons, and the hot keys F5, F8 and Ctrl+Alt+B. It is what the line intake
+// hands count reports and motor reports to.
+//
+// The parts that later steps supply (saving a counting, the save confirmation window, the jam
+// recovery wizard) are reached through the hooks of `Continuations`.
+#pragma once
+
+#include "counting/current_counting.h"
+#include "counting/stop_prompt.h"
+#include "counting/stop_state.h"
+#include "link/counting_hooks.h"
+#include "platform/observable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace zoren::platform {
+class Dialogs;
+class Scheduler;
+class Timer;
+}  // namespace zoren::platform
+namespace zoren::settings {
+class SettingsRecord;
+}
+namespace zoren::link {
+class CommandSender;
+struct LinkState;
+}  // namespace zoren::link
+
+namespace zoren::counting {
+
+// One hopper panel: value label, fill bar and capacity label.
+struct HopperDisplay {
+  QString value;            // value label (`uuuuvaha` …): the coin value
+  int fillPosition = 0;     // fill bar (`uuuuplnost` …), 0 … 100
+  QString fillCaption = QStringLiteral("0");  // drawn inside the bar: the hopper fill
+  QString capacity;         // capacity label (`uuuukos` …): capacity + " ks"
+  bool valueInTextColour = true;  // blinking: text colour, or the background colour
+  bool raised = true;             // the panel's outer bevel: raised, or lowered
+};
+
+// The inputs of the current counting on the main window.
+struct CountingInputs {
+  QString source;          // the source picker's text (`DBLookupComboBox1`): the source's TYP
+  QDate collectionDate;    // `DateTimePicker1`
+  QString banknotes = QStringLiteral("0");  // `bankovky`
+  QString inventory = QStringLiteral("0");  // `inventura`
+  QString note;            // `Edit_Data`
+};
+
+// What later steps supply; each may be empty until then.
+struct Continuations {
+  std::function<void(bool correct)> saveCounting;  // save the current counting
+  std::function<void()> showSaveConfirmation;      // the save confirmation window, modal
+  std::function<void()> openJamWizard;             // the jam recovery wizard, on its first page, modal
+  std::function<void()> focusSourcePicker;         // put the keyboard focus on the source picker
+};
+
+class MainCounting final : public link::CountingHooks, public platform::Observable {
+ public:
+  MainCounting(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
+               platform::Scheduler& scheduler, platform::Dialogs& dialogs);
+  ~MainCounting() override;
+  MainCounting(const MainCounting&) = delete;
+  MainCounting& operator=(const MainCounting&) = delete;
+
+  void setContinuations(Continuations continuations) { continuations_ = std::move(continuations); }
+  void setScreenGeometry(const ScreenGeometry& geometry) { geometry_ = geometry; }
+
+  // From the line intake.
+  void storeCountReport(const link::ChannelValues& machineCounts, qint32 sumBase) override;
+  void processCountReport() override;
+  void motorReportedRunning() override;
+  void motorReportedStopped(char reason) override;
+  void capacitiesReported(const link::ChannelValues& capacities) override;
+  void coinValuesReported(const link::ChannelValues& coinValues) override;
+
+  // Operations of the counting.
+  void showMotorState(bool on);
+  // The start/stop action; `spust`'s down state has already been set by the caller.
+  void spustClick();
+  // A click on `spust`, which has just become `down`.
+  void spustClicked(bool down);
+  // F5, the prompt's continue and the wizard's finish: invert `spust` and run its action.
+  void pressSpust();
+  void clearCountingState();
+  void applyChannelSettings();
+  void takeBaselines();
+  void xTimer();
+  void reverseClick();
+  void selectSource(const QString& source);
+  void setSpustEnabled(bool enabled);
+  // The no-source window's OK.
+  void closeNoSourceWindow();
+
+  // The stop handling.
+  void odpocitaniTimer();
+  void blinkaniTimer();
+  // Closing the stop prompt, however it is closed.
+  void closeStopPrompt();
+  void continueClick();       // `LMDButton1` "Pokračovat - spustit motor F5"
+  void coinsCountedClick();   // `LMDButton2` "Mince jsou spočítány F8"
+  void wrongCountingClick();  // `BitBtn2` "Chybné počítání"
+  void hotKeyF5();
+  void hotKeyF8();
+  void hotKeyCtrlAltB();
+
+  // State.
+  [[nodiscard]] CurrentCounting& counting() { return counting_; }
+  [[nodiscard]] const CurrentCounting& counting() const { return counting_; }
+  [[nodiscard]] StopState& stopState() { return stop_; }
+  [[nodiscard]] const StopState& stopState() const { return stop_; }
+  [[nodiscard]] StopPrompt& stopPrompt() { return prompt_; }
+  [[nodiscard]] CountingInputs& inputs() { return inputs_; }
+  [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
+  void inputsChanged() { changed(); }
+  [[nodiscard]] bool sourceSelected() const { return !inputs_.source.isEmpty(); }
+  [[nodiscard]] bool motorRuns() const { return spustDown_; }
+  [[nodiscard]] bool countingSaved() const { return sumicka_ == QLatin1String("0"); }
+
+  // Display.
+  [[nodiscard]] const QString& sumicka() const { return sumicka_; }
+  [[nodiscard]] bool sumickaRed() const { return sumickaRed_; }
+  [[nodiscard]] const QString& kacky() const { return counting_.currency; }
+  [[nodiscard]] const QString& soucetvpytli() const { return hopperTotal_; }
+  [[nodiscard]] const QString& rychlost() const { return speed_; }
+  [[nodiscard]] const HopperDisplay& hopper(Channel channel) const { return hoppers_[settings::slotOf(channel)]; }
+  [[nodiscard]] const QString& spustCaption() const { return spustCaption_; }
+  [[nodiscard]] bool spustDown() const { return spustDown_; }
+  [[nodiscard]] bool spustEnabled() const { return spustEnabled_; }
+  [[nodiscard]] bool sourcePickerEnabled() const { return sourcePickerEnabled_; }
+  [[nodiscard]] bool noSourceWindowVisible() const { return noSourceWindowVisible_; }
+  [[nodiscard]] QString resetMenuCaption(Channel channel) const;
+  [[nodiscard]] bool blinking() const;
+
+ private:
+  void showNoSourceWindow();
+  void resetHopperHighlights();
+  QString currencyAmount(qint64 amount) const;
+
+  settings::SettingsRecord& settings_;
+  link::CommandSender& commands_;
+  link::LinkState& link_;
+  platform::Scheduler& scheduler_;
+  platform::Dialogs& dialogs_;
+  Continuations continuations_;
+  ScreenGeometry geometry_;
+
+  CurrentCounting counting_;
+  StopState stop_;
+  StopPrompt prompt_;
+  CountingInputs inputs_;
+
+  QString sumicka_ = QStringLiteral("0");
+  bool sumickaRed_ = false;
+  QString hopperTotal_;
+  QString speed_ = QStringLiteral("0");
+  PerChannel<HopperDisplay> hoppers_;
+  QString spustCaption_ = QStringLiteral("SPUSTIT\r\n F5");
+  bool spustDown_ = false;
+  bool spustEnabled_ = false;
+  bool sourcePickerEnabled_ = true;
+  bool noSourceWindowVisible_ = false;
+  bool blinkPhase_ = false;
+  bool overflowReported_ = false;
+
+  std::unique_ptr<platform::Timer> speedTimer_;       // `x`, 1000 ms, always on
+  std::unique_ptr<platform::Timer> deferredStop_;     // `odpocitani`, 1000 ms, one shot
+  std::unique_ptr<platform::Timer> blinkTimer_;       // `blinkani`, 500 ms
+};
+
+}  // namespace zoren::counting
