@@ -1,0 +1,100 @@
+#include "counting/stop_prompt.h"
+
+#include <gtest/gtest.h>
+
+namespace zoren::counting {
+namespace {
+
+using settings::Channel;
+
+class StopPromptTest : public ::testing::Test {
+ protected:
+  StopPromptTest() {
+    const qint32 values[] = {1, 2, 5, 10, 20, 50};
+    const qint32 capacities[] = {1000, 1000, 1000, 500, 500, 500};
+    for (const Channel channel : settings::kChannels) {
+      counting[channel].coinValue = values[settings::slotOf(channel)];
+      counting[channel].hopperCapacity = capacities[settings::slotOf(channel)];
+    }
+  }
+  void stopWith(std::initializer_list<char> reasons) {
+    stop.stopped = true;
+    for (const char reason : reasons) stop.markReason(reason);
+  }
+
+  CurrentCounting counting;
+  StopState stop;
+  StopPrompt prompt;
+  const ScreenGeometry geometry{768, 200, 40};
+};
+
+TEST_F(StopPromptTest, AFullHopperWithFewCoinsAsksToTakeThemOut) {
+  counting[Channel::U].hopperFill = 3;
+  stopWith({'U'});
+  EXPECT_TRUE(prompt.compose(stop, counting, geometry));
+  EXPECT_EQ(prompt.cosedeje(), QStringLiteral("PLNÝ ZÁSOBNÍK"));
+  EXPECT_EQ(prompt.duvod(), QStringLiteral("Vyprázdnit zásobník:1; Kč.\rOdeber a vrať zpátky\rdo zásobníku 1:"));
+  EXPECT_EQ(prompt.akce(), QStringLiteral("ODEBRAT:3 ks\r"));
+  EXPECT_EQ(prompt.akceColour(), ActionColour::Red);
+  EXPECT_EQ(prompt.height(), 160);
+  EXPECT_EQ(prompt.left(), 210);
+  prompt.placeVertically(stop, geometry);
+  EXPECT_EQ(prompt.top(), 50);
+}
+
+TEST_F(StopPromptTest, FromFortyCoinsOnItAsksToSendTheRestThrough) {
+  struct Case {
+    qint32 fill;
+    const char* action;
+    ActionColour colour;
+  };
+  for (const Case& c : {Case{39, "ODEBRAT:39 ks\r", ActionColour::Red}, Case{40, "POSLAT:460 ks\r", ActionColour::Blue},
+                        Case{460, "POSLAT:40 ks\r", ActionColour::Blue}}) {
+    counting[Channel::Z].hopperFill = c.fill;
+    stop.clear();
+    stopWith({'Z'});
+    prompt.compose(stop, counting, geometry);
+    EXPECT_EQ(prompt.akce(), QString::fromUtf8(c.action));
+    EXPECT_EQ(prompt.akceColour(), c.colour);
+  }
+  EXPECT_EQ(prompt.duvod(), QStringLiteral("Vyprázdnit zásobník:50; Kč.\rPošli přes třídící dráhu:"));
+}
+
+TEST_F(StopPromptTest, TwoFullHoppersStandInChannelOrderAndTheLastSetsTheColour) {
+  counting[Channel::U].hopperFill = 3;
+  counting[Channel::Z].hopperFill = 460;
+  stopWith({'Z', 'U'});
+  prompt.compose(stop, counting, geometry);
+  EXPECT_EQ(prompt.akce(), QStringLiteral("ODEBRAT:3 ks\rPOSLAT:40 ks\r"));
+  EXPECT_EQ(prompt.akceColour(), ActionColour::Blue);
+  EXPECT_EQ(prompt.height(), 200);
+  EXPECT_TRUE(prompt.duvod().startsWith(QStringLiteral("Vyprázdnit zásobník:1;50; Kč.")));
+}
+
+TEST_F(StopPromptTest, CountedOutCoinsAskToSaveAtTheBottomOfTheScreenWithoutBlinking) {
+  counting[Channel::U].hopperFill = 3;
+  stopWith({'U', 'T'});
+  EXPECT_FALSE(prompt.compose(stop, counting, geometry));
+  EXPECT_EQ(prompt.cosedeje(), QStringLiteral("MINCE DOPOČÍTÁNY"));
+  EXPECT_EQ(prompt.duvod(), QStringLiteral("Uložit výsledky,\rči doplnit mince."));
+  EXPECT_EQ(prompt.akce(), "");
+  EXPECT_EQ(prompt.height(), 120);
+  prompt.placeVertically(stop, geometry);
+  EXPECT_EQ(prompt.top(), 768 - 120 - 20);
+}
+
+TEST_F(StopPromptTest, LaterReasonsWinTheHeadlineAndReasonButFullHoppersKeepTheirLines) {
+  counting[Channel::W].hopperFill = 900;
+  stopWith({'W', 'E'});
+  prompt.compose(stop, counting, geometry);
+  EXPECT_EQ(prompt.cosedeje(), QStringLiteral("VZPŘÍČENÍ MINCÍ V NÁSYPCE"));
+  EXPECT_EQ(prompt.duvod(), QStringLiteral("Pokračujte v počítání.\rPošli přes třídící dráhu:"));
+  EXPECT_EQ(prompt.akce(), QStringLiteral("POSLAT:100 ks\r"));
+  stopWith({'F'});
+  prompt.compose(stop, counting, geometry);
+  EXPECT_EQ(prompt.cosedeje(), QStringLiteral("DRÁHA BLOKOVÁNA"));
+  EXPECT_TRUE(prompt.duvod().startsWith(QStringLiteral("Třídící dráha\rje blokována.")));
+}
+
+}  // namespace
+}  // namespace zoren::counting
