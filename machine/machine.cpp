@@ -239,6 +239,9 @@ void Machine::passCoin(int channel) {
   if (settings_.detect[index] && capacity > 0 && counts_[index] % capacity == 0) {
     heldFull_[index] = behaviour_.fullHopper == FullHopper::HoldUntilReset;
     stopMotor(letter);
+    if (!heldFull_[index] && behaviour_.fullHopperOverrun > 0) {
+      countCoins(channel, static_cast<std::uint32_t>(behaviour_.fullHopperOverrun));
+    }
   }
 }
 

@@ -62,6 +62,9 @@ struct MachineBehaviour {
   // is none of the nine letters the console reads, so it records no reason.
   char commandStopReason = 'S';
   FullHopper fullHopper = FullHopper::RunOn;
+  // Coins of a full channel that are already on the track when the motor stops and still land
+  // after the stop report (RunOn only); the console then asks to take them off the full hopper.
+  int fullHopperOverrun = 0;
   ChannelResetSumBase channelResetSumBase = ChannelResetSumBase::KeepSum;
   // Answer every line that carries a settings assignment with the acknowledgement "O K".
   bool acknowledgeSettings = true;

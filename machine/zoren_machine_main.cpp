@@ -36,6 +36,7 @@ struct Options {
   double coinsPerSecond = 4.0;
   int coinsPerLoad = 300;
   int reportIntervalMs = 100;
+  int overrun = 2;
   std::uint32_t seed = 0;
 };
 
@@ -58,8 +59,11 @@ Options parseOptions(const QCoreApplication& app) {
                                 "N", "300");
   const QCommandLineOption pace("report-interval", "Milliseconds between count reports (default 100).",
                                 "MS", "100");
+  const QCommandLineOption overrun("overrun",
+                                   "Coins of a full hopper that still land after its stop (default 2).",
+                                   "N", "2");
   const QCommandLineOption seed("seed", "Seed of the coin mix (default: random).", "N");
-  parser.addOptions({link, rate, load, pace, seed});
+  parser.addOptions({link, rate, load, pace, overrun, seed});
   parser.process(app);
 
   Options options;
@@ -71,6 +75,8 @@ Options parseOptions(const QCoreApplication& app) {
   if (!ok || options.coinsPerLoad < 0) fail("--coins-per-load needs a whole number of 0 or more");
   options.reportIntervalMs = parser.value(pace).toInt(&ok);
   if (!ok || options.reportIntervalMs < 1) fail("--report-interval needs a whole number of 1 or more");
+  options.overrun = parser.value(overrun).toInt(&ok);
+  if (!ok || options.overrun < 0) fail("--overrun needs a whole number of 0 or more");
   options.seed = parser.isSet(seed) ? parser.value(seed).toUInt(&ok) : std::random_device{}();
   if (!ok) fail("--seed needs a whole number");
   return options;
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
   zoren::platform::QtScheduler scheduler;
   MachineBehaviour behaviour;
   behaviour.reportIntervalMs = options.reportIntervalMs;
+  behaviour.fullHopperOverrun = options.overrun;
   Machine machine(scheduler, behaviour);
   DemoFeed feed(machine, options.coinsPerSecond, options.coinsPerLoad, options.seed);
 

@@ -13,7 +13,7 @@ namespace {
 
 using link::withLineChecksum;
 
-constexpr int kU = 0, kV = 1, kX = 3, kZ = 5;
+constexpr int kU = 0, kV = 1, kW = 2, kX = 3, kZ = 5;
 
 struct Report {
   std::array<std::uint32_t, kChannelCount> counts{};
@@ -188,6 +188,28 @@ TEST_F(MachineTest, AFullHopperStopsTheMotorAndItsCounterRunsOnAfterARestart) {
   scheduler.wait(2000);
   EXPECT_EQ(machine.count(kU), 100u);  // the next whole multiple stops it again
   EXPECT_EQ(takeAnswers(), std::vector<std::string>{stopped('U')});
+}
+
+class OverrunTest : public MachineTest {
+ protected:
+  OverrunTest() : MachineTest(MachineBehaviour{.fullHopperOverrun = 3}) {}
+};
+
+TEST_F(OverrunTest, CoinsStillOnTheTrackLandAfterAFullHopperStop) {
+  command("K=W R=1 R=S C=0032 F=1 J=05");
+  takeLines();
+  machine.feed().setRate(kW, 20.0);
+  command("M=1");
+  scheduler.wait(2500);
+  EXPECT_EQ(takeAnswers(), (std::vector<std::string>{kMotorRuns, stopped('W')}));
+  EXPECT_EQ(machine.count(kW), 53u);
+  scheduler.wait(100);
+  EXPECT_EQ(takeReports().back().counts[kW], 53u);
+
+  command("M=1");
+  scheduler.wait(2350);  // 47 more coins reach the next whole multiple
+  EXPECT_EQ(takeAnswers(), (std::vector<std::string>{kMotorRuns, stopped('W')}));
+  EXPECT_EQ(machine.count(kW), 103u);
 }
 
 TEST_F(MachineTest, AChannelWithoutDetectionNeverStopsForAFullHopper) {
