@@ -12,7 +12,8 @@
 //   which work only while its keyboard is on ("L=1"), do the same.
 // - While the motor runs, coins of the feed are counted. It stops by itself with "M0 <reason>":
 //     U..Z  a coin brought a watched channel's count (detect flag on) to a whole multiple of its
-//           capacity: the hopper is full. What the channel does next is `fullHopper`.
+//           capacity: the hopper is full. What the channel does next is `fullHopper`;
+//           `fullHopperOverrun` coins still on the track may land after the report.
 //     T     no coin has come for the switch-off delay (N × 10 ms, counted from the start or the
 //           last coin; not running while a coin blocks the track).
 //     F     a coin has blocked the track (scenario `blockTrack`) for the jam time (O × 10 ms);
