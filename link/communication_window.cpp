@@ -1,0 +1,151 @@
+#include "link/communication_window.h"
+
+#include "link/line_intake.h"
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "platform/settings_store.h"
+#include "storage/codepage.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace zoren::link {
+namespace {
+
+constexpr int kModalPollMs = 10;
+constexpr unsigned char kDelete = 0x7F;
+
+// A received byte as the terminal shows it; CR and LF are handled by the caller.
+QString terminalForm(char character) {
+  const auto byte = static_cast<unsigned char>(character);
+  if (byte == '\t') return QStringLiteral("\t");
+  if (byte < 0x20) return QStringLiteral("^") + QChar(static_cast<char16_t>(byte + 0x40));
+  if (byte == kDelete) return QStringLiteral("^?");
+  if (byte < 0x80) return QString(QChar(static_cast<char16_t>(byte)));
+  return QString::fromStdString(storage::fromCodePage(std::string(1, character), storage::CodePage::Cp1250));
+}
+
+}  // namespace
+
+CommunicationWindow::CommunicationWindow(platform::SerialPort& port, PortControl& control, LineIntake& intake,
+                                         platform::Scheduler& scheduler, platform::Dialogs& dialogs,
+                                         platform::SettingsStore& store)
+    : port_(port), control_(control), intake_(intake), scheduler_(scheduler), dialogs_(dialogs), store_(store) {
+  txHold_ = scheduler_.createTimer(kTrafficLampMs, [this] {
+    txHold_->setEnabled(false);
+    lamps_.tx = false;
+    changed();
+  });
+  rxHold_ = scheduler_.createTimer(kTrafficLampMs, [this] {
+    rxHold_->setEnabled(false);
+    lamps_.rx = false;
+    changed();
+  });
+  lineStatePoll_ = scheduler_.createTimer(kLineStatePollMs, [this] { refreshLineStates(); });
+}
+
+CommunicationWindow::~CommunicationWindow() = default;
+
+void CommunicationWindow::show() {
+  visible_ = true;
+  updateLineStatePolling();
+  refreshLineStates();
+  changed();
+}
+
+void CommunicationWindow::showModal() {
+  show();
+  while (visible_) scheduler_.wait(kModalPollMs);
+}
+
+void CommunicationWindow::close() {
+  if (!visible_) return;
+  visible_ = false;
+  updateLineStatePolling();
+  changed();
+  platform::storeSerialSettings(store_, kPortSettingsKey, port_.settings());
+  if (!store_.sync()) dialogs_.warn(QStringLiteral("Nastavení portu se nepodařilo uložit."));
+}
+
+void CommunicationWindow::ConnectClick(bool down) {
+  connectDown_ = down;
+  changed();
+  if (!down) {
+    control_.closePort();
+    return;
+  }
+  if (!control_.openPort() && connectDown_) {
+    connectDown_ = false;
+    changed();
+  }
+}
+
+void CommunicationWindow::Button3Click() {
+  if (!setupDialog_) throw std::logic_error("CommunicationWindow: no port set-up dialog");
+  if (const auto chosen = setupDialog_(port_.settings())) port_.setSettings(*chosen);
+}
+
+void CommunicationWindow::received(const QByteArray& bytes) {
+  for (const char character : bytes) showTerminalCharacter(character);
+  lightTrafficLamp(&ComLamps::rx, *rxHold_);
+  changed();
+  intake_.receive(bytes);
+}
+
+void CommunicationWindow::sent(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  lightTrafficLamp(&ComLamps::tx, *txHold_);
+  changed();
+}
+
+void CommunicationWindow::portOpened() {
+  connectCaption_ = QStringLiteral("Odpojit");
+  connectDown_ = true;
+  updateLineStatePolling();
+  refreshLineStates();
+  changed();
+}
+
+void CommunicationWindow::portClosed() {
+  connectCaption_ = QStringLiteral("Spojit");
+  connectDown_ = false;
+  updateLineStatePolling();
+  lamps_.cts = lamps_.dsr = lamps_.rlsd = lamps_.ring = false;
+  changed();
+}
+
+void CommunicationWindow::showTerminalCharacter(char character) {
+  if (character == '\r') return;
+  if (character == '\n') {
+    terminal_.append(QString());
+  } else {
+    if (terminal_.last().size() >= kTerminalLineWidth) terminal_.append(QString());
+    terminal_.last() += terminalForm(character);
+  }
+  if (terminal_.size() > kTerminalMaxLines) terminal_.removeFirst();
+}
+
+void CommunicationWindow::refreshLineStates() {
+  const auto states = port_.isOpen() ? port_.lineStates() : std::nullopt;
+  const platform::LineStates shown = states.value_or(platform::LineStates{});
+  ComLamps lamps = lamps_;
+  lamps.cts = shown.cts;
+  lamps.dsr = shown.dsr;
+  lamps.rlsd = shown.rlsd;
+  lamps.ring = shown.ring;
+  if (lamps == lamps_) return;
+  lamps_ = lamps;
+  changed();
+}
+
+void CommunicationWindow::updateLineStatePolling() {
+  lineStatePoll_->setEnabled(visible_ && port_.isOpen());
+}
+
+void CommunicationWindow::lightTrafficLamp(bool ComLamps::*lamp, platform::Timer& hold) {
+  lamps_.*lamp = true;
+  hold.setEnabled(false);
+  hold.setEnabled(true);
+}
+
+}  // namespace zoren::link
