@@ -33,10 +33,17 @@ void rebuildIndex(TIndexFile& index, TTableFile& table) {
   index.clear();
   std::vector<std::uint8_t> record(static_cast<std::size_t>(table.recordLength()));
   const std::int32_t count = table.recordCount();
-  for (std::int32_t r = 1; r <= count; ++r) {
-    table.readRecord(r, record);
-    index.insertKey(r, record);
+  index.beginBulk();
+  try {
+    for (std::int32_t r = 1; r <= count; ++r) {
+      table.readRecord(r, record);
+      index.insertKey(r, record);
+    }
+  } catch (...) {
+    index.endBulk();
+    throw;
   }
+  index.endBulk();
 }
 
 TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,

@@ -40,6 +40,8 @@ class TIndexPage {
   TIndexPage* above = nullptr;
   TIndexPage* below = nullptr;
   std::int64_t weight = 1;
+  // Changed since last written (only while the tree defers writes).
+  bool changed = false;
 
   // The level's role in the chain, fixed when the chain is built.
   bool isLeafLevel() const { return below == nullptr; }

@@ -60,6 +60,8 @@ void TIndexTree::readChecked(TIndexPage& level, std::uint32_t page) {
 }
 
 void TIndexTree::loadPage(TIndexPage& level, std::uint32_t page) {
+  if (bulk_ && level.pageNumber == static_cast<std::int32_t>(page)) return;  // the page it holds
+  flushPage(level);
   readChecked(level, page);
   if (level.looksLikeLeaf() != level.isLeafLevel()) {
     fail(index_messages::kWrongLevel, {indexName(), toText(page)});
@@ -76,7 +78,23 @@ void TIndexTree::loadBelow(TIndexPage& parent) {
   loadPage(*parent.below, child);
 }
 
-void TIndexTree::storePage(const TIndexPage& page) { writeIndexPage(page.pageNumber, page.pageBytes()); }
+void TIndexTree::storePage(TIndexPage& page) {
+  page.changed = true;
+  if (!bulk_) flushPage(page);
+}
+
+void TIndexTree::flushPage(TIndexPage& page) {
+  if (!page.changed) return;
+  writeIndexPage(page.pageNumber, page.pageBytes());
+  page.changed = false;
+}
+
+void TIndexTree::beginBulk() { bulk_ = true; }
+
+void TIndexTree::endBulk() {
+  bulk_ = false;
+  for (const auto& level : levels_) flushPage(*level);
+}
 
 std::int32_t TIndexTree::allocatePage() {
   // A header whose counter lags behind the file must not hand out a page in use.
@@ -203,6 +221,7 @@ void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, s
   lowerHalf.takeLeadingEntries(page, split, page.isLeafLevel() ? split : split - 1);
   lowerHalf.pageNumber = allocatePage();
   storePage(lowerHalf);
+  flushPage(lowerHalf);  // a scratch object: written now even while writes are deferred
   page.dropLeadingEntries(split);
   storePage(page);
 
@@ -211,6 +230,7 @@ void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, s
   insertAt(parent, parent.index, static_cast<std::uint32_t>(lowerHalf.pageNumber), 0, highest.data());
   // parent.index now names the new page; the old page's entry follows it on the same page.
   if (at < split) {
+    flushPage(page);
     page.swapContent(lowerHalf);
   } else {
     ++parent.index;

@@ -66,6 +66,13 @@ class TIndexTree {
   // From the first entry on to the entry of record; false (and after the last) when none.
   bool goToRecordNumber(std::int32_t record);
 
+  // Between beginBulk and endBulk (a rebuild, the only user of the file meanwhile) a page the
+  // level already holds is not read again and a changed page is written only when its level
+  // moves to another page, or at endBulk. Outside, every change is written at once and every
+  // page on the way down is read from the file.
+  void beginBulk();
+  void endBulk();
+
   // The root's last valid index times its weight, an estimate for scroll ranges (never below 0).
   std::int64_t sequentialCount() const;
   std::int64_t sequentialNumber() const { return position().sequence; }
@@ -111,7 +118,8 @@ class TIndexTree {
   void loadBelow(TIndexPage& parent);
   void loadPage(TIndexPage& level, std::uint32_t page);
   void readChecked(TIndexPage& level, std::uint32_t page);
-  void storePage(const TIndexPage& page);
+  void storePage(TIndexPage& page);
+  void flushPage(TIndexPage& page);
   std::int32_t allocatePage();
   void computeWeights();
   [[noreturn]] void fail(std::string_view pattern, std::initializer_list<std::string_view> args) const;
@@ -121,6 +129,7 @@ class TIndexTree {
   std::vector<std::unique_ptr<TIndexPage>> levels_;  // root first, leaf last
   Direction walkDirection_ = Direction::None;
   std::int64_t walkSteps_ = 0;
+  bool bulk_ = false;
 
   TIndexPage& root() { return *levels_.front(); }
   TIndexPage& leaf() { return *levels_.back(); }

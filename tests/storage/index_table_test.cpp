@@ -73,6 +73,16 @@ TEST_F(IndexTableTest, CreatedIndexHoldsEveryRecordDeletedOnesIncluded) {
   expectSound(index);
 }
 
+TEST_F(IndexTableTest, RebuildingALargeTableGivesTheSameTreeAsAppending) {
+  TIndexFile& appended = open();
+  for (int r = 1; r <= 600; ++r) table->appendRecord(record(testing::ascendingKey((r * 7919) % 251)));
+  const Bytes grown = fs.bytes("/db/JMENO.NDX");
+  ASSERT_GE(appended.levelCount(), 3);
+  rebuildIndex(appended, *table);
+  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), grown) << "pages written late during the build still land";
+  expectSound(appended);
+}
+
 TEST_F(IndexTableTest, AppendsAndRewritesKeepTheIndexInStep) {
   TIndexFile& index = open();
   for (int r = 1; r <= 50; ++r) table->appendRecord(record(testing::ascendingKey(51 - r)));
