@@ -16,7 +16,7 @@
 namespace zoren::storage {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldShape;
 
 // Prints one line per record, live records first and then deleted ones, as
 // "<deleted>|<value>|<value>…" with "~" for no value.
@@ -66,7 +66,7 @@ std::string runReader(const std::string& folder, const std::string& table) {
 
 struct LayoutCase {
   const char* name;
-  std::vector<FieldSpec> layout;
+  std::vector<FieldShape> layout;
 };
 
 TEST(InteropDbfread, EveryTableLayoutReadsTheSameInAnotherReader) {

@@ -17,7 +17,7 @@
 namespace zoren::storage {
 namespace {
 
-using testing::FieldSpec;
+using testing::FieldShape;
 
 constexpr int kRecords = 30;
 
@@ -33,10 +33,10 @@ DBFFieldType shapelibType(char letter) {
 // Writes the table with shapelib; text in code page 852, every seventh record marked deleted.
 // Empty values are stored as blanks, as the console stores them (shapelib's own null markers,
 // "*" for numbers and "?" for yes/no, are not what the console's tables hold).
-void writeWithShapelib(const std::string& path, const std::vector<FieldSpec>& layout) {
+void writeWithShapelib(const std::string& path, const std::vector<FieldShape>& layout) {
   DBFHandle dbf = DBFCreate(path.c_str());
   ASSERT_NE(dbf, nullptr);
-  for (const FieldSpec& field : layout) {
+  for (const FieldShape& field : layout) {
     ASSERT_GE(DBFAddField(dbf, field.name.c_str(), shapelibType(field.letter), field.length, field.decimals), 0);
   }
   for (int r = 0; r < kRecords; ++r) {
@@ -69,7 +69,7 @@ std::string isoFromStored(const std::string& stored) {
 }
 
 TEST(InteropShapelib, CountingTableWrittenByShapelibReadsTheSame) {
-  const std::vector<FieldSpec> layout = testing::countingLayout();
+  const std::vector<FieldShape> layout = testing::countingLayout();
   testing::TempFolder folder;
   const std::string path = folder.path() + "zoredata.dbf";
   writeWithShapelib(path, layout);
@@ -92,7 +92,7 @@ TEST(InteropShapelib, CountingTableWrittenByShapelibReadsTheSame) {
   DBFHandle dbf = DBFOpen(path.c_str(), "rb");
   ASSERT_NE(dbf, nullptr);
   std::string expectedCsv = "deleted";
-  for (const FieldSpec& field : layout) expectedCsv += "," + field.name;
+  for (const FieldShape& field : layout) expectedCsv += "," + field.name;
   expectedCsv += "\n";
   std::vector<std::uint8_t> record(static_cast<std::size_t>(table->recordLength()));
   for (int r = 0; r < kRecords; ++r) {

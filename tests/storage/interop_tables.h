@@ -11,26 +11,26 @@
 
 namespace zoren::storage::testing {
 
-struct FieldSpec {
+struct FieldShape {
   std::string name;
   char letter;
   int length;
   int decimals;
 };
 
-inline std::vector<FieldSpec> workersLayout() {
+inline std::vector<FieldShape> workersLayout() {
   return {{"JMENO", 'C', 20, 0},     {"HESLO", 'C', 20, 0},     {"SPRAVCE", 'L', 1, 0},
           {"REZERVACH", 'C', 20, 0}, {"REZERVAFL", 'N', 16, 2}, {"REZERVALOG", 'L', 1, 0}};
 }
 
-inline std::vector<FieldSpec> sourcesLayout() {
+inline std::vector<FieldShape> sourcesLayout() {
   return {{"TYP", 'C', 20, 0},        {"UMISTNENI", 'C', 30, 0},  {"ZNACKA", 'C', 20, 0},
           {"POZMANKA", 'C', 100, 0},  {"REZERVACH1", 'C', 20, 0}, {"REZERVACH2", 'C', 20, 0},
           {"REZERVAFL", 'N', 16, 2},  {"REZERVALOG", 'L', 1, 0}};
 }
 
-inline std::vector<FieldSpec> countingLayout() {
-  std::vector<FieldSpec> fields = {{"SIFRA", 'L', 1, 0},     {"DAT_PC", 'D', 8, 0},
+inline std::vector<FieldShape> countingLayout() {
+  std::vector<FieldShape> fields = {{"SIFRA", 'L', 1, 0},     {"DAT_PC", 'D', 8, 0},
                                    {"DAT_WORKER", 'D', 8, 0}, {"PORIDIL", 'C', 20, 0},
                                    {"ZDROJ", 'C', 20, 0},     {"ZORENSUMA", 'N', 16, 2},
                                    {"BANKOVKY", 'N', 16, 2},  {"POZNAMKA", 'C', 100, 0},
@@ -50,9 +50,9 @@ inline std::vector<FieldSpec> countingLayout() {
   return fields;
 }
 
-inline TFieldDefs fieldDefsOf(const std::vector<FieldSpec>& layout) {
+inline TFieldDefs fieldDefsOf(const std::vector<FieldShape>& layout) {
   TFieldDefs defs;
-  for (const FieldSpec& field : layout) {
+  for (const FieldShape& field : layout) {
     defs.add(TFieldDef::forFile(field.name, field.letter, field.length, field.decimals));
   }
   return defs;
@@ -60,9 +60,9 @@ inline TFieldDefs fieldDefsOf(const std::vector<FieldSpec>& layout) {
 
 // A sample value (text in UTF-8) for field number `field` of record `record`; every kind comes
 // up: empty values, Czech letters, negative and fractional numbers, yes and no, dates.
-inline FieldValue sampleValue(const FieldSpec& spec, int record, int field) {
+inline FieldValue sampleValue(const FieldShape& shape, int record, int field) {
   const int pick = (record * 7 + field * 3) % 6;
-  switch (spec.letter) {
+  switch (shape.letter) {
     case 'C': {
       static const char* const kTexts[] = {"", "Automat", "Čerpací stanice Říčany", "ŽŠČŘĎŤŇ žščřďťň",
                                            "a, b \"c\"", "x"};
