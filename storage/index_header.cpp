@@ -55,7 +55,7 @@ TIndexHeader TIndexHeader::decode(std::span<const std::uint8_t> bytes, const std
   const TIndexLayout& layout = header.layout;
   const bool numericKeyFits = layout.characterKeys() || layout.keyLength >= 8;
   if (layout.entryLength < layout.keyLength + 8 || layout.maxKeys < kMinKeysPerPage ||
-      layout.maxKeys * layout.entryLength > kIndexEntryArea || !numericKeyFits) {
+      std::int64_t{layout.maxKeys} * layout.entryLength > kIndexEntryArea || !numericKeyFits) {
     throw EIndexError(formatMessage(
         index_messages::kBadLayout, {fileName, toText(layout.keyLength),
                                      toText(layout.entryLength), toText(layout.maxKeys)}));
