@@ -15,13 +15,13 @@ namespace {
 constexpr int kModalPollMs = 10;
 constexpr unsigned char kDelete = 0x7F;
 
-// A received byte as the terminal shows it; CR and LF are handled by the caller.
+// A control character or a byte above 127 as the terminal shows it; CR and LF are handled by
+// the caller.
 QString terminalForm(char character) {
   const auto byte = static_cast<unsigned char>(character);
   if (byte == '\t') return QStringLiteral("\t");
   if (byte < 0x20) return QStringLiteral("^") + QChar(static_cast<char16_t>(byte + 0x40));
   if (byte == kDelete) return QStringLiteral("^?");
-  if (byte < 0x80) return QString(QChar(static_cast<char16_t>(byte)));
   return QString::fromStdString(storage::fromCodePage(std::string(1, character), storage::CodePage::Cp1250));
 }
 
@@ -120,7 +120,12 @@ void CommunicationWindow::showTerminalCharacter(char character) {
     terminal_.append(QString());
   } else {
     if (terminal_.last().size() >= kTerminalLineWidth) terminal_.append(QString());
-    terminal_.last() += terminalForm(character);
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 0x20 && byte < kDelete) {
+      terminal_.last() += QLatin1Char(character);  // the usual case, without a temporary
+    } else {
+      terminal_.last() += terminalForm(character);
+    }
   }
   if (terminal_.size() > kTerminalMaxLines) terminal_.removeFirst();
 }
