@@ -97,9 +97,11 @@ void TIndexTree::endBulk() {
 }
 
 std::int32_t TIndexTree::allocatePage() {
-  // A header whose counter lags behind the file must not hand out a page in use.
-  const std::uint32_t used =
-      std::max(header_.lastPage, static_cast<std::uint32_t>(indexPageCount()));
+  // A header whose counter lags behind the file must not hand out a page in use, and one far
+  // beyond the file must not make the file grow by its number.
+  const auto pages = static_cast<std::uint32_t>(indexPageCount());
+  if (header_.lastPage > pages + 1) fail(index_messages::kPageBeyondEnd, {indexName(), toText(header_.lastPage)});
+  const std::uint32_t used = std::max(header_.lastPage, pages);
   if (used >= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
     fail(index_messages::kFileTooLarge, {indexName()});
   }

@@ -111,5 +111,24 @@ TEST(IndexDamage, EveryDamagedFileGivesItsOwnError) {
   }
 }
 
+TEST(IndexDamage, ABadLastPageNumberNeverMakesTheFileGrow) {
+  MemoryFileSystem fs;
+  {
+    auto index = testing::newIndex(fs);
+    for (int r = 1; r <= 18; ++r) index->insertEntry(r, testing::keyOf(testing::ascendingKey(r)));
+  }
+  Bytes file = fs.bytes("/I.NDX");
+  putLE32(file, 4, 100000000);
+  fs.setBytes("/I.NDX", file);
+  TIndexFile index(fs, "/I.NDX", PagedFileMode::Open);
+  try {
+    index.insertEntry(19, testing::keyOf(testing::ascendingKey(19)));  // splits: needs a page
+    FAIL() << "allocated a page";
+  } catch (const EIndexError& error) {
+    EXPECT_EQ(std::string(error.what()), "Index file damaged : /I.NDX (page 100000000 lies beyond the end of the file)");
+  }
+  EXPECT_EQ(fs.bytes("/I.NDX").size(), file.size());
+}
+
 }  // namespace
 }  // namespace zoren::storage
