@@ -19,8 +19,8 @@
 // not the other way round.
 #pragma once
 
-#include "link/communication_window.h"
-#include "link/query_window.h"
+#include "link/communication.h"
+#include "link/query_progress.h"
 #include "platform/observable.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "link/communication_window.h"
+#include "link/communication.h"
 
 #include "link/line_intake.h"
 #include "platform/dialogs.h"

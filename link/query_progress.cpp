@@ -1,4 +1,4 @@
-#include "link/query_window.h"
+#include "link/query_progress.h"
 
 #include "link/command_sender.h"
 #include "link/commands.h"
