@@ -186,6 +186,15 @@ void MainCounting::selectSource(const QString& source) {
   changed();
 }
 
+void MainCounting::enableSourcePicker() {
+  sourcePickerEnabled_ = true;
+  changed();
+}
+
+void MainCounting::focusSourcePicker() {
+  if (continuations_.focusSourcePicker) continuations_.focusSourcePicker();
+}
+
 void MainCounting::setSpustEnabled(bool enabled) {
   spustEnabled_ = enabled;
   changed();

@@ -71,6 +71,7 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
 
   void setContinuations(Continuations continuations) { continuations_ = std::move(continuations); }
   void setScreenGeometry(const ScreenGeometry& geometry) { geometry_ = geometry; }
+  [[nodiscard]] const ScreenGeometry& screenGeometry() const { return geometry_; }
 
   // From the line intake.
   void storeCountReport(const link::ChannelValues& machineCounts, qint32 sumBase) override;
@@ -94,6 +95,9 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   void xTimer();
   void reverseClick();
   void selectSource(const QString& source);
+  // The source picker: enabled for a choice (the reset menu opens it), and given the focus.
+  void enableSourcePicker();
+  void focusSourcePicker();
   void setSpustEnabled(bool enabled);
   // The no-source window's OK.
   void closeNoSourceWindow();

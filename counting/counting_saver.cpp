@@ -1,0 +1,263 @@
+#include "counting/counting_saver.h"
+
+#include "common/checked_int.h"
+#include "counting/main_counting.h"
+#include "counting/reset_menu.h"
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "storage/common.h"
+#include "storage/messages.h"
+#include "storage/table_dataset.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace zoren::counting {
+namespace {
+
+using settings::kChannels;
+using settings::slotOf;
+
+const QString kNotSaved = QStringLiteral("Počítání nebylo uloženo.");
+
+// A numeric field of the counting table (N 16.2) holds at most 13 digits before the point.
+constexpr double kLargestStoredAmount = 9'999'999'999'999.0;
+
+qint32 banknotesOf(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0;
+  bool ok = false;
+  const int value = trimmed.toInt(&ok);
+  if (!ok) {
+    throw CountingInputError(QStringLiteral("Bankovky nejsou celé číslo: „") + text + QStringLiteral("“.\r") +
+                             kNotSaved);
+  }
+  return value;
+}
+
+// The inventory edit takes the system's decimal separator; "," and "." are both read as the point.
+double inventoryOf(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0;
+  bool ok = false;
+  QString normalised = trimmed;
+  normalised.replace(QLatin1Char(','), QLatin1Char('.'));
+  const double value = QLocale::c().toDouble(normalised, &ok);
+  if (!ok || !std::isfinite(value) || std::fabs(value) > kLargestStoredAmount) {
+    throw CountingInputError(QStringLiteral("Inventura není číslo: „") + text + QStringLiteral("“.\r") + kNotSaved);
+  }
+  return value;
+}
+
+storage::FieldValue dateValue(const QDate& date) {
+  if (!date.isValid()) return std::monostate{};
+  return storage::toDayNumber(storage::CivilDate{date.year(), date.month(), date.day()});
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+void setChannelFields(storage::TTableDataset& table, const char* const names[6], const PerChannel<qint32>& values) {
+  for (std::size_t slot = 0; slot < values.size(); ++slot) {
+    table.FieldByName(names[slot]).setAsFloat(values[slot]);
+  }
+}
+
+}  // namespace
+
+QString countingRemark(const QString& note, const CurrentCounting& counting) {
+  QString remark = note;
+  if (counting.correctionMode) {
+    remark += QStringLiteral(" Blokace třídící dráhy.");
+    for (const Channel channel : kChannels) {
+      if (counting.corrected(channel)) remark += QStringLiteral(" Dráha:") + QString::number(counting[channel].coinValue);
+    }
+    remark += QLatin1Char('\r') + note;
+  }
+  return remark.left(kRemarkLength);
+}
+
+CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counting, const CountingInputs& inputs,
+                                     const QString& sumicka, const QString& worker, const QDate& today) {
+  CountingRecord record;
+  record.correct = correct;
+  record.savedOn = today;
+  record.collectedOn = inputs.collectionDate;
+  record.worker = worker;
+  record.source = inputs.source;
+  bool sumOk = false;
+  record.sum = sumicka.toInt(&sumOk);
+  if (!sumOk) throw IntegerOverflow();  // the label always shows a 32-bit number; anything else is out of range
+  record.banknotes = banknotesOf(inputs.banknotes);
+  record.inventory = inventoryOf(inputs.inventory);
+  record.remark = countingRemark(inputs.note, counting);
+  for (const Channel channel : kChannels) {
+    const std::size_t slot = slotOf(channel);
+    record.pieces[slot] = piecesOf(counting, channel);
+    record.counts[slot] = counting[channel].machineCount;
+    record.capacities[slot] = counting[channel].hopperCapacity;
+    record.coinValues[slot] = counting[channel].coinValue;
+  }
+  return record;
+}
+
+void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& record) {
+  static const char* const kPieces[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
+  static const char* const kCounts[] = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
+  static const char* const kCapacities[] = {"UDAVKA", "VDAVKA", "WDAVKA", "XDAVKA", "YDAVKA", "ZDAVKA"};
+  static const char* const kCoinValues[] = {"H1", "H2", "H3", "H4", "H5", "H6"};
+
+  table.Append();
+  try {
+    table.FieldByName("SIFRA").setAsBoolean(record.correct);
+    table.FieldByName("DAT_PC").setValue(dateValue(record.savedOn));
+    table.FieldByName("DAT_WORKER").setValue(dateValue(record.collectedOn));
+    table.FieldByName("PORIDIL").setAsString(utf8(record.worker));
+    table.FieldByName("ZDROJ").setAsString(utf8(record.source));
+    setChannelFields(table, kCoinValues, record.coinValues);
+    setChannelFields(table, kPieces, record.pieces);
+    setChannelFields(table, kCounts, record.counts);
+    setChannelFields(table, kCapacities, record.capacities);
+    table.FieldByName("ZORENSUMA").setAsFloat(record.sum);
+    table.FieldByName("POZNAMKA").setAsString(utf8(record.remark));
+    table.FieldByName("BANKOVKY").setAsFloat(record.banknotes);
+    table.FieldByName("INVENTURA").setAsFloat(record.inventory);
+    table.Post();
+  } catch (...) {
+    // A row left in insert mode would be posted by the next Post of anyone sharing the table.
+    if (table.State() == storage::DataSetState::Insert) table.Cancel();
+    throw;
+  }
+}
+
+namespace {
+
+// Removes the index files of `table`; opening the table builds missing ones from the records.
+void removeIndexFiles(const storage::TTableDataset& table, storage::FileSystem& files) {
+  for (const storage::TIndexDef& index : table.Indexes()) {
+    const std::string name = index.IndexFile.empty() ? index.SortField : index.IndexFile;
+    const std::string path = files.resolveCase(table.fullFolder() + storage::toUpperAscii(name) + ".NDX");
+    if (files.exists(path)) files.remove(path);
+  }
+}
+
+}  // namespace
+
+std::int32_t wholeRecordsOnDisk(const storage::TTableDataset& table, storage::TTableRegistry& registry) {
+  const auto file = registry.open(table.tableFilePath(), storage::PagedFileMode::Open, false, true);
+  const std::int32_t records = file->recordCount();
+  file->closeTable();
+  return records;
+}
+
+AppendUndo undoFailedAppend(storage::TTableDataset& table, storage::TTableRegistry& registry,
+                            std::int32_t recordsBefore) {
+  try {
+    if (wholeRecordsOnDisk(table, registry) <= recordsBefore) return AppendUndo::NothingLeft;
+  } catch (const storage::StorageError&) {
+    return AppendUndo::Failed;
+  }
+  try {
+    table.Close();
+  } catch (const storage::StorageError&) {
+    // Its header could not be written, as the record could not; the files are released anyway and
+    // the header is rewritten at the next close.
+  }
+  try {
+    const auto file = registry.open(table.tableFilePath(), storage::PagedFileMode::Open, false, false);
+    file->setPageCount(recordsBefore);
+    file->closeTable();
+    removeIndexFiles(table, registry.fileSystem());
+  } catch (const storage::StorageError&) {
+    try {
+      table.Open();
+    } catch (const storage::StorageError&) {
+      // Reported as Failed either way.
+    }
+    return AppendUndo::Failed;
+  }
+  try {
+    table.Open();
+  } catch (const storage::StorageError&) {
+    // Building an index without room leaves a damaged file; without it the next opening (at the
+    // latest the next start) builds the index again.
+    try {
+      removeIndexFiles(table, registry.fileSystem());
+    } catch (const storage::StorageError&) {
+      // The table stays closed either way; the start-up removes the index files too.
+    }
+    return AppendUndo::TableClosed;
+  }
+  return AppendUndo::Undone;
+}
+
+CountingSaver::CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable,
+                             storage::TTableRegistry& registry, settings::SettingsRecord& settings,
+                             link::CommandSender& commands, platform::Scheduler& scheduler,
+                             platform::Dialogs& dialogs, std::function<QString()> delnik)
+    : counting_(counting),
+      table_(countingTable),
+      registry_(registry),
+      settings_(settings),
+      commands_(commands),
+      scheduler_(scheduler),
+      dialogs_(dialogs),
+      delnik_(std::move(delnik)) {}
+
+bool CountingSaver::saveCounting(bool correct) {
+  if (!counting_.sourceSelected()) return false;
+  CountingRecord record;
+  try {
+    record = composeCountingRecord(correct, counting_.counting(), counting_.inputs(), counting_.sumicka(),
+                                   delnik_ ? delnik_() : QString(), scheduler_.now().date());
+  } catch (const CountingInputError& error) {
+    dialogs_.error(error.message());
+    return false;
+  } catch (const IntegerOverflow& overflow) {
+    dialogs_.error(QString::fromUtf8(overflow.what()) + QLatin1Char('\r') + kNotSaved);
+    return false;
+  }
+  if (!store(record)) return false;
+  startNextCounting();
+  checkCountersAndResetSum(counting_, settings_, commands_, dialogs_);
+  return true;
+}
+
+bool CountingSaver::store(const CountingRecord& record) {
+  std::int32_t recordsBefore = -1;
+  try {
+    recordsBefore = wholeRecordsOnDisk(table_, registry_);
+    appendCountingRecord(table_, record);
+    return true;
+  } catch (const storage::StorageError& error) {
+    const AppendUndo undo =
+        recordsBefore < 0 ? AppendUndo::NothingLeft : undoFailedAppend(table_, registry_, recordsBefore);
+    QString message = QStringLiteral("Počítání se nepodařilo zapsat do tabulky počítání:\r") +
+                      QString::fromUtf8(error.what()) + QLatin1Char('\r') + kNotSaved +
+                      QStringLiteral(" Zůstává na obrazovce; po odstranění příčiny je uložte znovu.");
+    if (undo == AppendUndo::TableClosed) {
+      message += QStringLiteral("\rTabulku počítání se nepodařilo znovu otevřít: ukončete program a spusťte jej znovu.");
+    } else if (undo == AppendUndo::Failed) {
+      message += QStringLiteral("\rNeúplný záznam se nepodařilo odstranit: ukončete program a spusťte jej znovu.");
+    }
+    dialogs_.error(message);
+    return false;
+  }
+}
+
+void CountingSaver::startNextCounting() {
+  counting_.selectSource(QString());
+  CurrentCounting& counting = counting_.counting();
+  counting.correctionMode = false;
+  counting.correctionFlags = {};
+  counting.motorStartSnapshots = counting.channels;
+  CountingInputs& inputs = counting_.inputs();
+  inputs.note.clear();
+  inputs.banknotes = QStringLiteral("0");
+  inputs.inventory = QStringLiteral("0");
+  inputs.collectionDate = scheduler_.now().date();
+  counting_.focusSourcePicker();
+  counting_.inputsChanged();
+}
+
+}  // namespace zoren::counting

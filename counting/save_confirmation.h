@@ -1,0 +1,68 @@
+// The save confirmation window (`oprav`, class `Toprav`, caption "Opravení zadání"): shown by the
+// stop prompt's "Chybné počítání". It holds its own copies of the main window's inputs, lets the
+// operator correct them, and asks "Uložit počítání jako správné?". "&Ano" takes the corrected
+// inputs over and saves the counting as correct; "&Ne" (the default button) saves it as wrong
+// with the main window's inputs as they were. Either answer saves: the window has no way out
+// without saving.
+#pragma once
+
+#include "counting/main_counting.h"
+#include "platform/observable.h"
+
+#include <QString>
+
+namespace zoren::platform {
+class Scheduler;
+}
+
+namespace zoren::counting {
+
+class CountingSaver;
+
+class SaveConfirmation final : public platform::Observable {
+ public:
+  inline static const QString kCaption = QStringLiteral("Opravení zadání");
+  inline static const QString kTitle = QStringLiteral("OPRAVA\r\n ZADÁNÍ");
+  inline static const QString kQuestion = QStringLiteral("Uložit počítání jako správné?");
+  inline static const QString kYesCaption = QStringLiteral("&Ano");  // `BitBtn1`
+  inline static const QString kNoCaption = QStringLiteral("&Ne");    // `BitBtn2`, the default button
+  // The window's top sits this far below the top of the main counting panel.
+  static constexpr int kBelowPanelTop = 15;
+
+  // Every reference must outlive the window.
+  SaveConfirmation(MainCounting& counting, CountingSaver& saver, platform::Scheduler& scheduler);
+
+  // Shows the window modally: FormActivate, then events run until an answer closes it.
+  void showModal();
+
+  // Each time the window is shown: placed at the counting panel, the main window's inputs copied
+  // into its own controls.
+  void FormActivate();
+  // "&Ano": its inputs back to the main window, save as correct, close.
+  void BitBtn1Click();
+  // "&Ne": save as wrong with the main window's inputs, close; this window's changes are dropped.
+  void BitBtn2Click();
+
+  // Its controls: `DBLookupComboBox1`, `DateTimePicker1`, `bankovky`, `Inventura`, `Edit_Data`.
+  // The window edits them and then calls inputsChanged().
+  [[nodiscard]] CountingInputs& inputs() { return inputs_; }
+  [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
+  void inputsChanged() { changed(); }
+
+  [[nodiscard]] bool visible() const { return visible_; }
+  [[nodiscard]] int left() const { return left_; }
+  [[nodiscard]] int top() const { return top_; }
+
+ private:
+  void close();
+
+  MainCounting& counting_;
+  CountingSaver& saver_;
+  platform::Scheduler& scheduler_;
+  CountingInputs inputs_;
+  bool visible_ = false;
+  int left_ = 0;
+  int top_ = 0;
+};
+
+}  // namespace zoren::counting

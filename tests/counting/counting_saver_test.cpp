@@ -1,0 +1,247 @@
+// Saving a counting: the record with every field, the remark of a corrected counting, the inputs
+// afterwards, and a table that cannot take the record.
+#include "console_fixture.h"
+#include "stored_rows.h"
+
+namespace zoren::counting::testing {
+namespace {
+
+using platform::DialogAnswer;
+
+class CountingSaverTest : public ConsoleFixture {
+ protected:
+  CountingSaverTest() {
+    report({100, 200, 300, 40, 50, 60});
+    counting.takeBaselines();
+    // Pieces since the baselines: 25, 10, 4, 3, 2, 1.
+    report({125, 210, 304, 43, 52, 61}, 0);
+    counting.selectSource(QStringLiteral("Automat 1"));
+    CountingInputs& inputs = counting.inputs();
+    inputs.collectionDate = QDate(2026, 12, 1);
+    inputs.banknotes = QStringLiteral("250");
+    inputs.inventory = QStringLiteral("12,5");
+    inputs.note = QStringLiteral("Pátek");
+  }
+
+  StoredRows stored() { return storedRows(table, registry, kProgramDirectory); }
+};
+
+TEST_F(CountingSaverTest, ACorrectCountingStoresEveryFieldAndStartsTheNextCounting) {
+  const QString sum = counting.sumicka();
+  dialogs.queueAnswer(DialogAnswer::Yes);  // reset the sum
+
+  EXPECT_TRUE(saver.saveCounting(true));
+
+  const StoredRows rows = stored();
+  ASSERT_EQ(rows.byRecord.size(), 1u);
+  EXPECT_EQ(rows.byIndex, rows.byRecord);
+  const StoredRow& row = rows.byRecord[0];
+  EXPECT_TRUE(flag(row, "SIFRA"));
+  EXPECT_EQ(date(row, "DAT_PC"), QDate(2026, 12, 9));
+  EXPECT_EQ(date(row, "DAT_WORKER"), QDate(2026, 12, 1));
+  EXPECT_EQ(text(row, "PORIDIL"), QStringLiteral("Novák"));
+  EXPECT_EQ(text(row, "ZDROJ"), QStringLiteral("Automat 1"));
+  EXPECT_EQ(number(row, "ZORENSUMA"), sum.toDouble());
+  EXPECT_EQ(number(row, "BANKOVKY"), 250);
+  EXPECT_EQ(text(row, "POZNAMKA"), QStringLiteral("Pátek"));
+  EXPECT_EQ(number(row, "INVENTURA"), 12.5);
+  const char* const pieces[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
+  const char* const counts[] = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
+  const char* const capacities[] = {"UDAVKA", "VDAVKA", "WDAVKA", "XDAVKA", "YDAVKA", "ZDAVKA"};
+  const char* const values[] = {"H1", "H2", "H3", "H4", "H5", "H6"};
+  const double expectedPieces[] = {25, 10, 4, 3, 2, 1};
+  const double expectedCounts[] = {125, 210, 304, 43, 52, 61};
+  const double expectedCapacities[] = {1000, 1000, 1000, 500, 500, 500};
+  const double expectedValues[] = {1, 2, 5, 10, 20, 50};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(number(row, pieces[i]), expectedPieces[i]);
+    EXPECT_EQ(number(row, counts[i]), expectedCounts[i]);
+    EXPECT_EQ(number(row, capacities[i]), expectedCapacities[i]);
+    EXPECT_EQ(number(row, values[i]), expectedValues[i]);
+  }
+  EXPECT_FALSE(storage::hasValue(row.at("REZERVACH")));
+  EXPECT_FALSE(storage::hasValue(row.at("REZERVALOG")));
+  EXPECT_FALSE(storage::hasValue(row.at("REZERVAFL1")));
+
+  // The inputs are cleared for the next source and the sum is reset.
+  EXPECT_FALSE(counting.sourceSelected());
+  EXPECT_EQ(counting.inputs().note, QString());
+  EXPECT_EQ(counting.inputs().banknotes, QStringLiteral("0"));
+  EXPECT_EQ(counting.inputs().inventory, QStringLiteral("0"));
+  EXPECT_EQ(counting.inputs().collectionDate, QDate(2026, 12, 9));
+  EXPECT_EQ(focusRequests, 1);
+  // The snapshots are retaken before the sum reset moves the baselines.
+  EXPECT_EQ(counting.counting().snapshot(Channel::U).machineCount, 125);
+  EXPECT_EQ(counting.counting().snapshot(Channel::U).baselineCount, 100);
+  EXPECT_EQ(counting.counting()[Channel::U].baselineCount, 125);
+  EXPECT_EQ(sentLines(), QStringList{QStringLiteral("R=S")});
+  EXPECT_EQ(logEntries(), QStringList{QStringLiteral("Nulovana suma")});
+}
+
+TEST_F(CountingSaverTest, ACorrectedChannelCountsFromItsSnapshotAndTheRemarkTellsOfTheBlockage) {
+  // Motor started with U at 110 (baseline 100, 110 in the hopper); the track blocked at 125 and
+  // channel U was reset and its whole hopper (125) poured back and counted again.
+  CurrentCounting& state = counting.counting();
+  state.motorStartSnapshots[0].machineCount = 110;
+  state.motorStartSnapshots[0].baselineCount = 100;
+  state.motorStartSnapshots[0].hopperFill = 110;
+  state.correctionMode = true;
+  state.correctionFlags[0] = true;
+  report({125, 210, 304, 43, 52, 61});
+  EXPECT_TRUE(counting.sumickaRed());
+  // U: 110 − 100 + 125 − 110 = 25 pieces; the others as counted: 25 + 20 + 20 + 30 + 40 + 50.
+  EXPECT_EQ(counting.sumicka(), QStringLiteral("185"));
+  settingsRecord.setFlag(settings::Setting::nulovani, false);
+
+  EXPECT_TRUE(saver.saveCounting(false));
+
+  const StoredRow row = stored().byRecord.at(0);
+  EXPECT_FALSE(flag(row, "SIFRA"));
+  EXPECT_EQ(number(row, "P1"), 25);
+  EXPECT_EQ(number(row, "P2"), 10);
+  EXPECT_EQ(number(row, "ZORENSUMA"), 185);
+  EXPECT_EQ(text(row, "POZNAMKA"), QStringLiteral("Pátek Blokace třídící dráhy. Dráha:1\rPátek"));
+  EXPECT_FALSE(state.correctionMode);
+  EXPECT_EQ(state.correctionFlags, (PerChannel<bool>{}));
+  report({125, 210, 304, 43, 52, 61}, 285);
+  EXPECT_FALSE(counting.sumickaRed());
+}
+
+TEST(CountingRemarkTest, TheNoteAloneOrTheBlockageRemarkCutToTheFieldsLength) {
+  const QString longNote(90, QLatin1Char('n'));
+  struct Case {
+    QString note;
+    bool correctionMode;
+    PerChannel<bool> flags;
+    QString remark;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Pozn"), false, {true}, QStringLiteral("Pozn")},
+      {QString(120, QLatin1Char('x')), false, {}, QString(100, QLatin1Char('x'))},
+      {QStringLiteral("Pozn"), true, {true, false, false, false, false, true},
+       QStringLiteral("Pozn Blokace třídící dráhy. Dráha:1 Dráha:50\rPozn")},
+      {QString(), true, {}, QStringLiteral(" Blokace třídící dráhy.\r")},
+      {longNote, true, {true}, (longNote + QStringLiteral(" Blokace třídící dráhy.")).left(100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note.toStdString());
+    CurrentCounting state;
+    const int values[] = {1, 2, 5, 10, 20, 50};
+    for (std::size_t i = 0; i < 6; ++i) state.channels[i].coinValue = values[i];
+    state.correctionMode = c.correctionMode;
+    state.correctionFlags = c.flags;
+    EXPECT_EQ(countingRemark(c.note, state), c.remark);
+  }
+}
+
+TEST_F(CountingSaverTest, EmptyBanknotesAndInventorySaveZeroAndOtherNumbersAsTyped) {
+  settingsRecord.setFlag(settings::Setting::nulovani, false);
+  struct Case {
+    QString banknotes, inventory;
+    double storedBanknotes, storedInventory;
+  };
+  const Case cases[] = {{"", "", 0, 0}, {" 7 ", "3.25", 7, 3.25}, {"-40", "-1", -40, -1}, {"0", "1500,75", 0, 1500.75}};
+  for (const Case& c : cases) {
+    counting.selectSource(QStringLiteral("Automat 1"));
+    counting.inputs().banknotes = c.banknotes;
+    counting.inputs().inventory = c.inventory;
+    ASSERT_TRUE(saver.saveCounting(true));
+  }
+  const std::vector<StoredRow> rows = stored().byRecord;
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(number(rows[i], "BANKOVKY"), cases[i].storedBanknotes);
+    EXPECT_EQ(number(rows[i], "INVENTURA"), cases[i].storedInventory);
+  }
+}
+
+TEST_F(CountingSaverTest, InputsThatAreNotNumbersSaveNothingAndSayWhich) {
+  struct Case {
+    QString banknotes, inventory, message;
+  };
+  const Case cases[] = {
+      {"-", "0", QStringLiteral("Bankovky nejsou celé číslo: „-“.\rPočítání nebylo uloženo.")},
+      {"10", "-", QStringLiteral("Inventura není číslo: „-“.\rPočítání nebylo uloženo.")},
+  };
+  for (const Case& c : cases) {
+    counting.inputs().banknotes = c.banknotes;
+    counting.inputs().inventory = c.inventory;
+    const CountingInputs before = counting.inputs();
+    EXPECT_FALSE(saver.saveCounting(true));
+    EXPECT_EQ(dialogs.texts().last(), c.message);
+    EXPECT_EQ(counting.inputs().source, before.source);
+    EXPECT_EQ(counting.inputs().banknotes, before.banknotes);
+  }
+  EXPECT_EQ(table.State(), storage::DataSetState::Browse);
+  EXPECT_TRUE(stored().byRecord.empty());
+  EXPECT_TRUE(sentLines().isEmpty());
+}
+
+TEST_F(CountingSaverTest, WithoutASourceNothingIsSavedResetOrSaid) {
+  counting.selectSource(QString());
+  EXPECT_FALSE(saver.saveCounting(true));
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(sentLines().isEmpty());
+  EXPECT_EQ(counting.inputs().note, QStringLiteral("Pátek"));
+  EXPECT_TRUE(stored().byRecord.empty());
+}
+
+// A disk that fills up at every point of writing the record: each failed save leaves the table
+// and its index as they were and the counting on the screen; once there is room the same
+// counting saves as one record.
+TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCountingUnsaved) {
+  settingsRecord.setFlag(settings::Setting::nulovani, false);
+  ASSERT_TRUE(saver.saveCounting(true));  // one record already there
+  counting.selectSource(QStringLiteral("Automat 2"));
+  counting.inputs().note = QStringLiteral("Druhé");
+  sentLines();
+  const QString sum = counting.sumicka();
+
+  int failures = 0;
+  for (std::uint64_t budget = 0;; ++budget) {
+    disk.failWritesAfter(budget);
+    const bool saved = saver.saveCounting(true);
+    disk.allowWrites();
+    if (saved) break;
+    ++failures;
+    SCOPED_TRACE(budget);
+    const QString message = dialogs.texts().last();
+    ASSERT_TRUE(message.startsWith(QStringLiteral("Počítání se nepodařilo zapsat do tabulky")));
+    ASSERT_FALSE(message.contains(QStringLiteral("Neúplný záznam")));
+    // Without room to build the index again the table stays closed, and the operator is told.
+    ASSERT_EQ(message.contains(QStringLiteral("nepodařilo znovu otevřít")), !table.Active());
+    ASSERT_EQ(counting.inputs().source, QStringLiteral("Automat 2"));
+    ASSERT_EQ(counting.sumicka(), sum);
+    ASSERT_TRUE(sentLines().isEmpty());
+    const StoredRows rows = stored();
+    ASSERT_EQ(rows.byRecord.size(), 1u);
+    ASSERT_EQ(rows.byIndex, rows.byRecord);
+  }
+  EXPECT_GT(failures, 700);  // at least every byte of the record itself
+  const StoredRows rows = stored();
+  ASSERT_EQ(rows.byRecord.size(), 2u);
+  EXPECT_EQ(rows.byIndex.size(), 2u);
+  EXPECT_EQ(text(rows.byRecord[1], "ZDROJ"), QStringLiteral("Automat 2"));
+  EXPECT_EQ(text(rows.byRecord[1], "POZNAMKA"), QStringLiteral("Druhé"));
+}
+
+TEST_F(CountingSaverTest, AReadOnlyTableGivesAClearErrorAndKeepsTheCounting) {
+  table.Close();
+  table.setReadOnly(true);
+  table.Open();
+
+  EXPECT_FALSE(saver.saveCounting(true));
+
+  EXPECT_EQ(dialogs.shown().back().icon, platform::DialogIcon::Error);
+  EXPECT_TRUE(dialogs.texts().last().contains(QStringLiteral("Počítání nebylo uloženo.")));
+  EXPECT_TRUE(counting.sourceSelected());
+  EXPECT_EQ(table.State(), storage::DataSetState::Browse);
+  table.Close();
+  table.setReadOnly(false);
+  EXPECT_TRUE(stored().byRecord.empty());
+}
+
+}  // namespace
+}  // namespace zoren::counting::testing
