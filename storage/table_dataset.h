@@ -65,6 +65,8 @@ class TTableDataset : public TDataSet {
   void setFilePath(const std::string& path);
   // The folder that a relative FilePath starts from (the directory of the program).
   const std::string& ProgramDirectory() const { return programDirectory_; }
+  // The file system and clock this dataset opens its files through.
+  TTableRegistry& Registry() const { return registry_; }
   void setProgramDirectory(const std::string& directory);
 
   bool ReadOnly() const { return readOnly_; }

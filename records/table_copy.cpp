@@ -1,0 +1,106 @@
+#include "records/table_copy.h"
+
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "records/progress_panel.h"
+#include "storage/common.h"
+#include "storage/paged_file.h"
+#include "storage/table_dataset.h"
+#include "storage/table_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace zoren::records {
+namespace {
+
+const QString kMissingDirectory =
+    QStringLiteral("Nelze provést zálohu.\rProsím, zkontrolujte nastavení cílového adresáře.");
+
+// The name the copy is written under until it is complete, beside the target.
+constexpr const char* kPartialCopyName = "~ZORENKOPIE.DBF";
+
+// Lets the views of a dataset follow it again however the copy ends.
+class ControlsDisabled {
+ public:
+  explicit ControlsDisabled(storage::TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
+  ~ControlsDisabled() { dataSet_.EnableControls(); }
+  ControlsDisabled(const ControlsDisabled&) = delete;
+  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+ private:
+  storage::TDataSet& dataSet_;
+};
+
+}  // namespace
+
+QString weekdayBackupPath(const QString& directory, const QDate& today, const QLocale& locale) {
+  if (directory.isEmpty()) return {};
+  QString path = directory;
+  if (!path.endsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('/'))) path += QDir::separator();
+  return path + locale.dayName(today.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(".dbf");
+}
+
+bool TableCopier::copyTo(const QString& targetPath) {
+  if (motorRuns_()) return false;
+  if (targetPath.isEmpty() || !QFileInfo(targetPath).absoluteDir().exists()) {
+    dialogs_.inform(kMissingDirectory);
+    return false;
+  }
+  storage::FileSystem& files = copy_.Registry().fileSystem();
+  const std::string target = files.resolveCase(
+      storage::upperCaseFileName(storage::normaliseTableName(QFileInfo(targetPath).absoluteFilePath().toStdString())));
+  const std::string partial = storage::folderOf(target) + kPartialCopyName;
+
+  const bool wasOpen = counting_.Active();
+  bool written = false;
+  panel_.show(QStringLiteral("Exportuji do:") + targetPath);
+  try {
+    if (!wasOpen) counting_.Open();
+    writeCopy(partial);
+    files.rename(partial, target);
+    written = true;
+  } catch (const std::exception& failure) {
+    if (copy_.Active()) {
+      try {
+        copy_.Close();
+      } catch (const std::exception&) {
+        // The copy is given up below; what matters is the first failure.
+      }
+    }
+    if (files.exists(partial)) files.remove(partial);
+    dialogs_.error(QStringLiteral("Kopii databáze do souboru %1 se nepodařilo zapsat:\r%2\rSoubor nebyl vytvořen.")
+                       .arg(QDir::toNativeSeparators(targetPath), QString::fromStdString(failure.what())));
+  }
+  panel_.hide();
+  if (!wasOpen && counting_.Active()) counting_.Close();
+  return written;
+}
+
+void TableCopier::writeCopy(const std::string& path) {
+  if (copy_.Active()) copy_.Close();
+  copy_.setTableName(path);
+  copy_.CreateTable(*counting_.TableFieldDefs());
+  copy_.Open();
+  counting_.First();
+  {
+    const ControlsDisabled countingQuiet(counting_);
+    const ControlsDisabled copyQuiet(copy_);
+    const std::int32_t total = counting_.RecordCount();
+    const auto& targetFields = copy_.Fields();
+    const auto& sourceFields = counting_.Fields();
+    for (std::int32_t i = 1; !counting_.Eof(); ++i) {
+      panel_.setPosition(static_cast<int>(std::lround(static_cast<double>(i) / total * 100.0)));
+      copy_.Append();
+      for (std::size_t k = 0; k < targetFields.size(); ++k) targetFields[k]->setValue(sourceFields[k]->Value());
+      copy_.Post();
+      counting_.Next();
+      scheduler_.processEvents();
+    }
+  }
+  copy_.Close();
+}
+
+}  // namespace zoren::records
