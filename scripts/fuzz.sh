@@ -5,6 +5,8 @@
 # input in the build directory and fails the script.
 #
 #   scripts/fuzz.sh [SECONDS]      (default 60)
+#   ZOREN_FUZZ_RUNS=N scripts/fuzz.sh   N inputs from a fixed seed: the same run every time, as the
+#                                       test command wants it
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -14,9 +16,15 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DZOREN_FUZZ=ON -DZOREN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target table_index_fuzzer -j "$(nproc)"
 
+if [ -n "${ZOREN_FUZZ_RUNS:-}" ]; then
+  bound=(-runs="$ZOREN_FUZZ_RUNS" -seed=1)
+else
+  bound=(-max_total_time="$seconds")
+fi
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$build/fuzz/table_index_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+  "$build/fuzz/table_index_fuzzer" "${bound[@]}" -timeout=10 -rss_limit_mb=1024 \
   -max_len=65536 -print_final_stats=1 "$scratch" "$root/fuzz/corpus"
