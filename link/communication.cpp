@@ -46,16 +46,19 @@ CommunicationWindow::CommunicationWindow(platform::SerialPort& port, PortControl
 
 CommunicationWindow::~CommunicationWindow() = default;
 
-void CommunicationWindow::show() {
+void CommunicationWindow::show() { open(false); }
+
+void CommunicationWindow::showModal() {
+  open(true);
+  while (visible_) scheduler_.wait(kModalPollMs);
+}
+
+void CommunicationWindow::open(bool modal) {
+  if (!visible_) modal_ = modal;
   visible_ = true;
   updateLineStatePolling();
   refreshLineStates();
   changed();
-}
-
-void CommunicationWindow::showModal() {
-  show();
-  while (visible_) scheduler_.wait(kModalPollMs);
 }
 
 void CommunicationWindow::close() {

@@ -109,6 +109,8 @@ class CommunicationWindow final : public platform::Observable {
   // What the window shows.
   [[nodiscard]] static QString caption() { return QStringLiteral("Komunikace"); }
   [[nodiscard]] bool visible() const { return visible_; }
+  // Whether the window, while visible, was shown modally (the first-run port set-up).
+  [[nodiscard]] bool modal() const { return modal_; }
   [[nodiscard]] const QString& connectCaption() const { return connectCaption_; }
   [[nodiscard]] bool connectDown() const { return connectDown_; }
   [[nodiscard]] const ComLamps& lamps() const { return lamps_; }
@@ -117,6 +119,8 @@ class CommunicationWindow final : public platform::Observable {
   [[nodiscard]] QString terminalText() const { return terminal_.join(QLatin1Char('\n')); }
 
  private:
+  // Shows the window; `modal` counts only when it was hidden.
+  void open(bool modal);
   void showTerminalCharacter(char character);
   void refreshLineStates();
   void updateLineStatePolling();
@@ -131,6 +135,7 @@ class CommunicationWindow final : public platform::Observable {
   SetupDialog setupDialog_;
 
   bool visible_ = false;
+  bool modal_ = false;
   QString connectCaption_ = QStringLiteral("SPOJIT");
   bool connectDown_ = false;
   ComLamps lamps_;

@@ -1,0 +1,27 @@
+// What the console's Qt windows share: texts as the windows give them (a "\r\n" or a lone "\r"
+// breaks the line), a window placed in the middle of its screen, and a window shown or hidden
+// the way its logic's `visible` says. Only Qt windows include this.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zoren::link {
+
+// `text` with every "\r\n" and every lone "\r" turned into "\n".
+[[nodiscard]] QString shownText(const QString& text);
+
+// Moves the top-level `window` so that its frame sits in the middle of the screen it is on
+// (the primary screen when it is on none yet).
+void centreOnScreen(QWidget& window);
+
+enum class Modality { Modeless, ApplicationModal };
+
+// Brings the window's visibility in line with its logic's: a hidden window that should be
+// visible is shown (application-modal when asked), raised and activated; a shown window that
+// should be hidden is hidden. Returns true when the window has just been shown, so the caller
+// can place it before the first paint.
+bool followVisibility(QWidget& window, bool visible, Modality modality);
+
+}  // namespace zoren::link
