@@ -1,0 +1,88 @@
+// The save confirmation window after "Chybné počítání": its own copies of the inputs, "&Ano"
+// saving the corrected inputs as correct, "&Ne" saving the main window's inputs as wrong.
+#include "console_fixture.h"
+#include "stored_rows.h"
+
+namespace zoren::counting::testing {
+namespace {
+
+class SaveConfirmationTest : public ConsoleFixture {
+ protected:
+  SaveConfirmationTest() {
+    settingsRecord.setFlag(settings::Setting::nulovani, false);
+    report({10, 0, 0, 0, 0, 0});
+    counting.selectSource(QStringLiteral("Automat 1"));
+    CountingInputs& inputs = counting.inputs();
+    inputs.banknotes = QStringLiteral("100");
+    inputs.inventory = QStringLiteral("5");
+    inputs.note = QStringLiteral("hlavní");
+    inputs.collectionDate = QDate(2026, 12, 1);
+  }
+
+  // "Chybné počítání" on the stop prompt, with the operator's edits and answer once the window is up.
+  void wrongCounting(const std::function<void()>& operatorActs) {
+    counting.stopPrompt().show();
+    bool answered = false;
+    whenTrue([this] { return confirmation.visible(); }, [&] {
+      operatorActs();
+      answered = true;
+    });
+    counting.wrongCountingClick();
+    ASSERT_TRUE(answered);
+  }
+
+  StoredRow savedRow() { return storedRows(table, registry, kProgramDirectory).byRecord.at(0); }
+};
+
+TEST_F(SaveConfirmationTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingPanel) {
+  wrongCounting([this] {
+    EXPECT_EQ(confirmation.left(), 200);
+    EXPECT_EQ(confirmation.top(), 55);
+    EXPECT_EQ(confirmation.inputs().source, QStringLiteral("Automat 1"));
+    EXPECT_EQ(confirmation.inputs().banknotes, QStringLiteral("100"));
+    EXPECT_EQ(confirmation.inputs().inventory, QStringLiteral("5"));
+    EXPECT_EQ(confirmation.inputs().note, QStringLiteral("hlavní"));
+    EXPECT_EQ(confirmation.inputs().collectionDate, QDate(2026, 12, 1));
+    confirmation.BitBtn2Click();
+  });
+  EXPECT_FALSE(confirmation.visible());
+  EXPECT_FALSE(counting.stopPrompt().visible());
+}
+
+TEST_F(SaveConfirmationTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
+  wrongCounting([this] {
+    confirmation.inputs().banknotes = QStringLiteral("999");
+    confirmation.inputs().source = QStringLiteral("Automat 2");
+    confirmation.BitBtn2Click();
+  });
+  const StoredRow row = savedRow();
+  EXPECT_FALSE(flag(row, "SIFRA"));
+  EXPECT_EQ(number(row, "BANKOVKY"), 100);
+  EXPECT_EQ(text(row, "ZDROJ"), QStringLiteral("Automat 1"));
+}
+
+TEST_F(SaveConfirmationTest, AnoSavesACorrectCountingWithTheCorrectedInputs) {
+  QString sourceShownDuringSave;
+  table.AfterPost = [this, &sourceShownDuringSave](storage::TDataSet&) { sourceShownDuringSave = counting.inputs().source; };
+  wrongCounting([this] {
+    CountingInputs& inputs = confirmation.inputs();
+    inputs.source = QStringLiteral("Automat 2");
+    inputs.banknotes = QString();
+    inputs.inventory = QStringLiteral("7,5");
+    inputs.note = QStringLiteral("opraveno");
+    inputs.collectionDate = QDate(2026, 11, 30);
+    confirmation.BitBtn1Click();
+  });
+  const StoredRow row = savedRow();
+  EXPECT_TRUE(flag(row, "SIFRA"));
+  EXPECT_EQ(text(row, "ZDROJ"), QStringLiteral("Automat 2"));
+  EXPECT_EQ(number(row, "BANKOVKY"), 0);
+  EXPECT_EQ(number(row, "INVENTURA"), 7.5);
+  EXPECT_EQ(text(row, "POZNAMKA"), QStringLiteral("opraveno"));
+  EXPECT_EQ(date(row, "DAT_WORKER"), QDate(2026, 11, 30));
+  EXPECT_EQ(sourceShownDuringSave, QStringLiteral("Automat 2"));
+  EXPECT_FALSE(counting.sourceSelected());
+}
+
+}  // namespace
+}  // namespace zoren::counting::testing
