@@ -3,6 +3,8 @@
 #include "console_fixture.h"
 #include "stored_rows.h"
 
+#include <QProcess>
+
 namespace zoren::counting::testing {
 namespace {
 
@@ -241,6 +243,49 @@ TEST_F(CountingSaverTest, AReadOnlyTableGivesAClearErrorAndKeepsTheCounting) {
   table.Close();
   table.setReadOnly(false);
   EXPECT_TRUE(stored().byRecord.empty());
+}
+
+// Read by Debian's python3-dbfread, the record of a corrected counting holds exactly the console's
+// values: code page 852 text with the remark's carriage return, dates, numbers and blank reserves.
+TEST_F(CountingSaverTest, AnotherDBaseReaderReadsTheSavedRecordAsTheConsoleWroteIt) {
+  QTemporaryDir folder;
+  storage::TTableRegistry diskRegistry(storage::posixFileSystem(), clock);
+  storage::TTableDataset diskTable(diskRegistry);
+  records::configureCountingTable(diskTable, folder.path().toStdString());
+  diskTable.Open();
+  CountingSaver diskSaver(counting, diskTable, diskRegistry, settingsRecord, sender, scheduler, dialogs,
+                          [] { return QStringLiteral("Šťastný"); });
+  settingsRecord.setFlag(settings::Setting::nulovani, false);
+  counting.counting().correctionMode = true;
+  counting.counting().correctionFlags[5] = true;
+  report({125, 210, 304, 43, 52, 61});
+  ASSERT_TRUE(diskSaver.saveCounting(true));
+  diskTable.Close();
+
+  QProcess reader;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+  reader.setProcessEnvironment(environment);
+  reader.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, dbfread\n"
+                               "for r in dbfread.DBF(sys.argv[1], encoding='cp852', char_decode_errors='strict'):\n"
+                               "    for k, v in r.items(): print(k + '=' + repr(v))\n"),
+                folder.filePath(QStringLiteral("ZOREDATA.DBF"))});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QStringList fields = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  // Z corrected with an all-zero snapshot: 0 − 0 + 61 − 0 pieces.
+  const QStringList expected = {
+      "SIFRA=True", "DAT_PC=datetime.date(2026, 12, 9)", "DAT_WORKER=datetime.date(2026, 12, 1)",
+      "PORIDIL='Šťastný'", "ZDROJ='Automat 1'", "ZORENSUMA=" + counting.sumicka() + ".0", "BANKOVKY=250.0",
+      "POZNAMKA='Pátek Blokace třídící dráhy. Dráha:50\\rPátek'", "INVENTURA=12.5", "P1=25.0", "P2=10.0",
+      "P3=4.0", "P4=3.0", "P5=2.0", "P6=61.0", "CIDLOU=125.0", "CIDLOV=210.0", "CIDLOW=304.0", "CIDLOX=43.0",
+      "CIDLOY=52.0", "CIDLOZ=61.0", "UDAVKA=1000.0", "VDAVKA=1000.0", "WDAVKA=1000.0", "XDAVKA=500.0",
+      "YDAVKA=500.0", "ZDAVKA=500.0", "H1=1.0", "H2=2.0", "H3=5.0", "H4=10.0", "H5=20.0", "H6=50.0",
+      "REZERVACH=''", "REZERVALOG=None", "REZERVAFL1=None", "REZERVAFL2=None", "REZERVAFL3=None",
+      "REZERVAFL4=None", "REZERVAFL5=None", "REZERVAFL6=None", "REZERVAFL7=None"};
+  EXPECT_EQ(fields, expected);
 }
 
 }  // namespace
