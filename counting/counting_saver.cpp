@@ -87,7 +87,7 @@ CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counti
   record.source = inputs.source;
   bool sumOk = false;
   record.sum = sumicka.toInt(&sumOk);
-  if (!sumOk) throw IntegerOverflow();  // the label always shows a 32-bit number; anything else is out of range
+  if (!sumOk) throw IntegerOverflow();  // the label shows a 32-bit number; nothing else fits the sum
   record.banknotes = banknotesOf(inputs.banknotes);
   record.inventory = inventoryOf(inputs.inventory);
   record.remark = countingRemark(inputs.note, counting);
@@ -238,7 +238,8 @@ bool CountingSaver::store(const CountingRecord& record) {
     if (undo == AppendUndo::TableClosed) {
       message += QStringLiteral("\rTabulku počítání se nepodařilo znovu otevřít: ukončete program a spusťte jej znovu.");
     } else if (undo == AppendUndo::Failed) {
-      message += QStringLiteral("\rNeúplný záznam se nepodařilo odstranit: ukončete program a spusťte jej znovu.");
+      message += QStringLiteral("\rNelze ověřit, zda záznam v tabulce nezůstal: před dalším uložením jej hledejte "
+                                "ve výpisu počítání.");
     }
     dialogs_.error(message);
     return false;

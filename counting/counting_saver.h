@@ -87,7 +87,7 @@ enum class AppendUndo {
   NothingLeft,   // the table file held no more whole records than before: nothing to undo
   Undone,        // the extra record was cut off and the index files built afresh; the table is open
   TableClosed,   // cut off, but the table could not be opened again (it stays closed)
-  Failed,        // the table file could not be cut back; it may hold the extra record
+  Failed,        // the table file could not be looked at or cut back; it may hold the record
 };
 
 // The whole records in the table file of `table`, read through a handle of its own.

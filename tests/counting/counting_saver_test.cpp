@@ -211,7 +211,7 @@ TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCounti
     SCOPED_TRACE(budget);
     const QString message = dialogs.texts().last();
     ASSERT_TRUE(message.startsWith(QStringLiteral("Počítání se nepodařilo zapsat do tabulky")));
-    ASSERT_FALSE(message.contains(QStringLiteral("Neúplný záznam")));
+    ASSERT_FALSE(message.contains(QStringLiteral("Nelze ověřit")));
     // Without room to build the index again the table stays closed, and the operator is told.
     ASSERT_EQ(message.contains(QStringLiteral("nepodařilo znovu otevřít")), !table.Active());
     ASSERT_EQ(counting.inputs().source, QStringLiteral("Automat 2"));
