@@ -9,7 +9,11 @@
 #include "counting/main_counting.h"
 #include "platform/observable.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace zoren::platform {
 class Scheduler;
@@ -49,6 +53,12 @@ class SaveConfirmation final : public platform::Observable {
   [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
   void inputsChanged() { changed(); }
 
+  // The rows of its source picker, as the main window's picker lists them: TYP, UMISTNENI and
+  // ZNACKA of each source. The main window gives them; until then there are none.
+  using SourceRows = std::function<QList<QStringList>()>;
+  void setSourceRows(SourceRows rows) { sourceRows_ = std::move(rows); }
+  [[nodiscard]] QList<QStringList> sourceRows() const { return sourceRows_ ? sourceRows_() : QList<QStringList>{}; }
+
   [[nodiscard]] bool visible() const { return visible_; }
   [[nodiscard]] int left() const { return left_; }
   [[nodiscard]] int top() const { return top_; }
@@ -59,6 +69,7 @@ class SaveConfirmation final : public platform::Observable {
   MainCounting& counting_;
   CountingSaver& saver_;
   platform::Scheduler& scheduler_;
+  SourceRows sourceRows_;
   CountingInputs inputs_;
   bool visible_ = false;
   int left_ = 0;

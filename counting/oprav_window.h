@@ -1,0 +1,50 @@
+// The save confirmation window `oprav` (`Toprav`) on screen: borderless and modal, with the red
+// title "OPRAVA\r\n ZADÁNÍ", its own source picker `DBLookupComboBox1` (TYP, UMISTNENI and ZNACKA
+// of each source in the drop-down list), the collection date `DateTimePicker1`, the banknotes
+// `bankovky`, the inventory `Inventura`, the note `Edit_Data`, and the question answered by
+// `BitBtn1` "&Ano" or `BitBtn2` "&Ne" (the default button). It renders counting::SaveConfirmation:
+// every edit goes into the logic's copy of the inputs, and the buttons are forwarded to it.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QStandardItemModel;
+
+namespace zoren::counting {
+
+class SaveConfirmation;
+
+class Toprav final : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSourceRowsShown = 8;
+
+  // Renders `logic` from now on; it must outlive the window.
+  explicit Toprav(SaveConfirmation& logic, QWidget* parent = nullptr);
+
+ public slots:
+  // Escape does nothing: the window is left only by answering.
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void render();
+  void loadSources();
+  void sourceChosen(int row);
+
+  SaveConfirmation& logic_;
+  QStandardItemModel* sources_;
+  QComboBox* source_;
+  QDateEdit* date_;
+  QLineEdit* banknotes_;
+  QLineEdit* inventory_;
+  QLineEdit* note_;
+};
+
+}  // namespace zoren::counting

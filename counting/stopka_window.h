@@ -1,0 +1,39 @@
+// The stop prompt `stopka` (`Tstopka`) on screen: a borderless window that stays on top, laid over
+// the main window where the prompt's logic places it, with the headline `cosedeje`, the reason
+// `duvod`, the actions `akce` in their colour, and the three ways on: "Chybné počítání"
+// (`BitBtn2`, under a picture), continue (`LMDButton1`) and "coins are counted" (`LMDButton2`).
+// It renders counting::StopPrompt and forwards the buttons to counting::MainCounting.
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace zoren::counting {
+
+class MainCounting;
+
+class Tstopka final : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeadlinePixels = 21;
+  static constexpr int kActionPixels = 27;
+
+  // Renders the prompt of `counting` from now on; `counting` must outlive the window.
+  explicit Tstopka(MainCounting& counting, QWidget* parent = nullptr);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void render();
+
+  MainCounting& counting_;
+  QLabel* cosedeje_;
+  QLabel* duvod_;
+  QLabel* akce_;
+};
+
+}  // namespace zoren::counting

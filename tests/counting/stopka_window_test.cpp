@@ -1,0 +1,130 @@
+// The stop prompt and the no-source window on screen: the prompt shows the composed texts in
+// their fonts and colour where its logic places it, and its buttons continue, save or lead to the
+// save confirmation; the no-source window comes up with the motor started without a source.
+#include "counting/stop_window.h"
+#include "counting/stopka_window.h"
+
+#include "console_fixture.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zoren::counting::testing {
+namespace {
+
+class StopkaWindowTest : public ConsoleFixture {
+ protected:
+  StopkaWindowTest() { settingsRecord.setFlag(settings::Setting::nulovani, false); }
+
+  template <typename Widget>
+  Widget& child(QWidget& parent, const char* name) {
+    auto* widget = parent.findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+    return *widget;
+  }
+
+  // The machine stops with hoppers U (fill 3 of 1000) and Z (fill 460 of 500) full, and the
+  // deferred stop brings the prompt up.
+  void twoFullHoppers() {
+    report({3, 0, 0, 0, 0, 460});
+    counting.motorReportedStopped('U');
+    counting.motorReportedStopped('Z');
+    report({3, 0, 0, 0, 0, 460});
+    scheduler.wait(1000);
+  }
+
+  Tstopka window{counting};
+  Tstop noSource{counting};
+};
+
+TEST_F(StopkaWindowTest, TheComposedPromptShowsWhereItsLogicPlacesItInItsFontsAndColour) {
+  EXPECT_FALSE(window.isVisible());
+  twoFullHoppers();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(geometry.countingPanelLeft + 10, geometry.countingPanelTop + 10, 608, 200));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(window.windowModality(), Qt::NonModal);
+
+  auto& cosedeje = child<QLabel>(window, "cosedeje");
+  auto& duvod = child<QLabel>(window, "duvod");
+  auto& akce = child<QLabel>(window, "akce");
+  EXPECT_EQ(cosedeje.text(), QStringLiteral("PLNÝ ZÁSOBNÍK"));
+  EXPECT_EQ(duvod.text(), QStringLiteral("Vyprázdnit zásobník:1;50; Kč.\nOdeber a vrať zpátky\ndo zásobníku 1:\n"
+                                         "Pošli přes třídící dráhu:"));
+  EXPECT_EQ(akce.text(), QStringLiteral("ODEBRAT:3 ks\nPOSLAT:40 ks\n"));
+  EXPECT_EQ(akce.palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_EQ(cosedeje.font().pixelSize(), Tstopka::kHeadlinePixels);
+  EXPECT_EQ(akce.font().pixelSize(), Tstopka::kActionPixels);
+  EXPECT_TRUE(cosedeje.font().bold() && duvod.font().bold() && akce.font().bold());
+  // Every line of the reason and the actions fits in the height the logic gives.
+  EXPECT_LE(akce.geometry().top() + QFontMetrics(akce.font()).lineSpacing() * 2, window.height());
+
+  EXPECT_EQ(child<QPushButton>(window, "BitBtn2").text(), QStringLiteral("Chybné počítání"));
+  EXPECT_EQ(child<QPushButton>(window, "LMDButton1").text(), QStringLiteral("Pokračovat\n- spustit motor\nF5"));
+  EXPECT_EQ(child<QPushButton>(window, "LMDButton2").text(), QStringLiteral("Mince jsou\nspočítány\nF8"));
+}
+
+TEST_F(StopkaWindowTest, EachStopGetsTheHeightAndPlaceOfItsOwnComposition) {
+  twoFullHoppers();
+  window.close();
+  const int left = geometry.countingPanelLeft + 10;
+  struct Stop {
+    char reason;
+    QRect shown;
+  };
+  for (const Stop stop : {Stop{'T', QRect(left, geometry.screenHeight - 120 - 20, 608, 120)},
+                          Stop{'U', QRect(left, geometry.countingPanelTop + 10, 608, 160)}}) {
+    counting.motorReportedStopped(stop.reason);
+    report({3, 0, 0, 0, 0, 460});
+    scheduler.wait(1000);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), stop.shown) << stop.reason;
+    window.close();
+  }
+}
+
+TEST_F(StopkaWindowTest, ContinueClosesThePromptAndStartsTheMotor) {
+  counting.selectSource(QStringLiteral("Automat 1"));
+  twoFullHoppers();
+  sentLines();
+  child<QPushButton>(window, "LMDButton1").click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(counting.stopPrompt().visible());
+  EXPECT_TRUE(counting.motorRuns());
+  EXPECT_EQ(sentLines(), QStringList{QStringLiteral("M=1")});
+}
+
+TEST_F(StopkaWindowTest, CoinsCountedSavesTheCountingAndClosesThePrompt) {
+  counting.selectSource(QStringLiteral("Automat 1"));
+  twoFullHoppers();
+  child<QPushButton>(window, "LMDButton2").click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(counting.inputs().source.isEmpty());  // the save cleared the source picker
+  EXPECT_TRUE(sentLines().contains(QStringLiteral("R=S")));
+}
+
+TEST_F(StopkaWindowTest, ClosingThePromptWindowRunsThePromptsCloseHandling) {
+  twoFullHoppers();
+  ASSERT_TRUE(counting.blinking());
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(counting.stopPrompt().visible());
+  EXPECT_FALSE(counting.blinking());
+}
+
+TEST_F(StopkaWindowTest, TheNoSourceWindowComesWithAMotorStartedWithoutASourceAndOkClosesIt) {
+  EXPECT_FALSE(noSource.isVisible());
+  counting.motorReportedRunning();
+  ASSERT_TRUE(noSource.isVisible());
+  EXPECT_EQ(noSource.windowTitle(), QStringLiteral("Stop"));
+  EXPECT_TRUE(noSource.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(child<QLabel>(noSource, "Label1").text(), QStringLiteral("Není určen zdroj"));
+  child<QPushButton>(noSource, "BitBtn1").click();
+  EXPECT_FALSE(noSource.isVisible());
+  EXPECT_FALSE(counting.noSourceWindowVisible());
+}
+
+}  // namespace
+}  // namespace zoren::counting::testing
