@@ -286,6 +286,12 @@ void MainCounting::hotKeyF8() {
   if (prompt_.visible()) coinsCountedClick();
 }
 
+void MainCounting::requestStopPrompt(bool asCountedOut) {
+  stop_.stopped = asCountedOut;
+  stop_.countedOut = asCountedOut;
+  if (!deferredStop_->enabled()) deferredStop_->setEnabled(true);
+}
+
 void MainCounting::hotKeyCtrlAltB() {
   commands_.SendCommand(link::commands::motorStopByHotKey());
   showMotorState(false);

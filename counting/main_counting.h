@@ -113,6 +113,10 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   void hotKeyF5();
   void hotKeyF8();
   void hotKeyCtrlAltB();
+  // A logout or a close refused for an unsaved counting leads the operator to the stop prompt:
+  // the stop state says stopped for counted-out coins (prompt at the bottom of the screen) or is
+  // cleared (prompt below the top of the counting panel), and the deferred stop brings it up.
+  void requestStopPrompt(bool asCountedOut);
 
   // State.
   [[nodiscard]] CurrentCounting& counting() { return counting_; }

@@ -1,0 +1,248 @@
+#include "shell/console.h"
+
+#include "counting/baseline_rule.h"
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "records/tables.h"
+#include "storage/file.h"
+#include "storage/messages.h"
+
+#include <QDir>
+
+namespace zoren::shell {
+namespace {
+
+using settings::Setting;
+
+const QString kUnsaved = QStringLiteral("Počítání není uloženo.\rProsím, uložte je.");
+const QString kReallyEnd = QStringLiteral("Chcete opravdu ukončit aplikaci?");
+
+// The index files of the three tables, removed at every start so that they are built anew.
+constexpr const char* kIndexFiles[] = {"jmeno.ndx", "typ.ndx", "zdroj.ndx"};
+
+std::string withSeparator(const QString& directory) {
+  QString path = QDir(directory).absolutePath();
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path.toStdString();
+}
+
+}  // namespace
+
+Console::Console(const ConsolePlatform& platform)
+    : scheduler_(platform.scheduler),
+      dialogs_(platform.dialogs),
+      store_(platform.store),
+      files_(platform.files),
+      programDirectory_(QString::fromStdString(withSeparator(platform.programDirectory))),
+      locale_(platform.locale),
+      layout_(layoutFor(platform.screen)),
+      windowValues_(settings::restoreMainWindowValues(platform.store)),
+      log_(programDirectory_, dialogs_, [this] { return settings_.flag(Setting::logfile); }, locale_),
+      port_(platform.port),
+      commands_(log_, port_),
+      counting_(settings_, commands_, linkState_, scheduler_, dialogs_),
+      intake_(linkState_, log_, settings_, counting_, scheduler_),
+      supervisor_(link::LinkServices{port_, linkState_, settings_, commands_, intake_, scheduler_, dialogs_, store_},
+                  link::CountingAccess{
+                      [this] { return counting_.motorRuns(); },
+                      [this](bool enabled) { counting_.setSpustEnabled(enabled); },
+                      [this] { return counting::moneyTotal(counting_.counting()); },
+                      [this] { return counting_.counting().sumBase; },
+                  }),
+      workersTable_(files_),
+      sourcesTable_(files_),
+      countingTable_(files_),
+      copyTable_(files_),
+      saver_(counting_, countingTable_, files_, settings_, commands_, scheduler_, dialogs_, [this] { return delnik_; }),
+      confirmation_(counting_, saver_, scheduler_),
+      resetMenu_(counting_, settings_, commands_, dialogs_, windowValues_),
+      wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
+      copier_(countingTable_, copyTable_, progress_, scheduler_, dialogs_, [this] { return counting_.motorRuns(); }),
+      login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
+      busyCursor_(scheduler_) {
+  counting::connectBaselineRule(commands_, counting_.counting());
+  counting_.setScreenGeometry({platform.screen.height(), layout_.countingPanel.left(), layout_.countingPanel.top()});
+  counting_.setContinuations({
+      [this](bool correct) { saver_.saveCounting(correct); },
+      [this] { confirmation_.showModal(); },
+      [this] { wizard_.showModal(); },
+      [this] {
+        if (focusSourcePicker_) focusSourcePicker_();
+      },
+  });
+  login_.onAccepted([this](const LoginResult& result) { loggedIn(result); });
+  login_.onExit([this] { exitWithoutBackup(); });
+
+  storage::FileSystem& disk = files_.fileSystem();
+  const std::string directory = programDirectory_.toStdString();
+  for (const char* index : kIndexFiles) {
+    const std::string path = disk.resolveCase(directory + index);
+    if (disk.exists(path)) disk.remove(path);
+  }
+  records::configureWorkersTable(workersTable_, directory);
+  records::configureSourcesTable(sourcesTable_, directory);
+  records::configureCountingTable(countingTable_, directory);
+  records::configureCopyTable(copyTable_, directory);
+  openTables();
+}
+
+Console::~Console() = default;
+
+void Console::openTables() {
+  storage::FileSystem& disk = files_.fileSystem();
+  for (storage::TTableDataset* table : {&workersTable_, &sourcesTable_, &countingTable_}) {
+    try {
+      const std::string path = disk.resolveCase(table->tableFilePath());
+      if (disk.exists(path)) disk.setReadOnly(path, false);
+      table->Open();
+    } catch (const std::exception& failure) {
+      throw StartupError(QStringLiteral("Tabulku %1 nelze otevřít:\r%2")
+                             .arg(QString::fromStdString(table->TableName()), QString::fromUtf8(failure.what())));
+    }
+  }
+}
+
+void Console::closeTables() {
+  storage::FileSystem& disk = files_.fileSystem();
+  for (storage::TTableDataset* table : {&workersTable_, &sourcesTable_, &countingTable_}) {
+    const std::string path = disk.resolveCase(table->tableFilePath());
+    try {
+      table->Close();
+      if (disk.exists(path)) disk.setReadOnly(path, true);
+    } catch (const std::exception& failure) {
+      dialogs_.error(QStringLiteral("Tabulku %1 se nepodařilo uzavřít:\r%2")
+                         .arg(QString::fromStdString(table->TableName()), QString::fromUtf8(failure.what())));
+    }
+  }
+}
+
+void Console::FormShow() {
+  mainWindowVisible_ = true;
+  if (firstShowPending_) firstShow();
+  if (focusSourcePicker_) focusSourcePicker_();
+  changed();
+}
+
+void Console::firstShow() {
+  settings::restoreSettings(settings_, store_);
+  linkState_.firstRunMarker = windowValues_.firstRunMarker;
+  if (linkState_.isFirstRun()) {
+    supervisor_.FirstRunPortSetup();
+    windowValues_.firstRunMarker = linkState_.firstRunMarker;
+    settings::saveMainWindowValues(windowValues_, store_);
+  }
+  counting_.clearCountingState();
+  firstShowPending_ = false;
+  supervisor_.OpenLink();
+  counting_.applyChannelSettings();
+  counting_.takeBaselines();
+  counting_.inputs().collectionDate = scheduler_.now().date();
+  log_.open(scheduler_.now());
+  showLogin();
+}
+
+void Console::showLogin() {
+  login_.show();
+  while (login_.visible() && !ended_) scheduler_.wait(10);
+}
+
+void Console::loggedIn(const LoginResult& result) {
+  role_ = result.role;
+  delnik_ = result.role == Role::Administrator ? QStringLiteral("Administrátor") : result.workerName;
+  if (result.role == Role::Administrator) {
+    log_.appendAdministratorLogin(scheduler_.now());
+  } else {
+    log_.appendLogin(scheduler_.now(), result.workerName);
+  }
+  FormShow();
+}
+
+bool Console::menuVisible(MenuItem item) const {
+  switch (item) {
+    case MenuItem::Nastaveni:
+    case MenuItem::Komunikace:
+    case MenuItem::Spojeni: return role_ == Role::Administrator;
+    case MenuItem::Konec: return true;
+  }
+  return false;
+}
+
+bool Console::reverseVisible() const { return settings_.flag(Setting::tlacitkorevers); }
+
+QList<QStringList> Console::sources() {
+  QList<QStringList> rows;
+  if (!sourcesTable_.Active()) return rows;
+  const storage::TBookmark current = sourcesTable_.GetBookmark();
+  for (sourcesTable_.First(); !sourcesTable_.Eof(); sourcesTable_.Next()) {
+    QStringList row;
+    for (const char* field : {"TYP", "UMISTNENI", "ZNACKA"}) {
+      row << QString::fromStdString(sourcesTable_.FieldByName(field).AsString());
+    }
+    rows << row;
+  }
+  if (sourcesTable_.BookmarkValid(current)) sourcesTable_.GotoBookmark(current);
+  return rows;
+}
+
+void Console::Komunikace1Click() { supervisor_.Komunikace1Click(); }
+
+void Console::spojeniClick() { supervisor_.spojeniClick(); }
+
+void Console::Konec1Click() {
+  if (settings_.flag(Setting::zalohovani) && !counting_.motorRuns()) {
+    copier_.copyTo(records::weekdayBackupPath(settings_.text(Setting::adresar), scheduler_.now().date(), locale_));
+  }
+  FormCloseQuery();
+}
+
+void Console::odhlaseniClick() {
+  if (counting_.stopPrompt().visible() || counting_.motorRuns()) return;
+  if (countingUnsaved()) {
+    dialogs_.inform(kUnsaved);
+    counting_.requestStopPrompt(false);
+    return;
+  }
+  log_.appendLogout(delnik_, scheduler_.now());
+  mainWindowVisible_ = false;
+  firstShowPending_ = false;
+  changed();
+  showLogin();
+}
+
+bool Console::FormCloseQuery() {
+  if (counting_.motorRuns()) return false;
+  if (countingUnsaved()) {
+    dialogs_.inform(kUnsaved);
+    counting_.requestStopPrompt(true);
+    return false;
+  }
+  supervisor_.closePort();
+  if (!dialogs_.ask(platform::DialogIcon::Confirmation, kReallyEnd)) {
+    supervisor_.openPort();
+    return false;
+  }
+  endProgram();
+  return true;
+}
+
+void Console::exitWithoutBackup() {
+  supervisor_.closePort();
+  closeTables();
+  // A refused end leaves the run going on: the tables closed for the end are opened again.
+  if (!FormCloseQuery()) openTables();
+}
+
+void Console::endProgram() {
+  log_.close(scheduler_.now());
+  closeTables();
+  settings::saveMainWindowValues(windowValues_, store_);
+  ended_ = true;
+  login_.hide();
+  mainWindowVisible_ = false;
+  changed();
+  if (quit_) quit_();
+}
+
+}  // namespace zoren::shell

@@ -1,0 +1,170 @@
+// The console's main window (`TForm1`) as logic: it owns every part of the program, brings them up
+// in the order the main window's creation and first show require, and carries the main window's
+// own commands: login and logout, the menu commands, the backup on exit and the closing dialogue.
+// The Qt main window renders it; tests drive it on a virtual clock against the machine stand-in.
+#pragma once
+
+#include "counting/counting_saver.h"
+#include "counting/jam_wizard.h"
+#include "counting/main_counting.h"
+#include "counting/reset_menu.h"
+#include "counting/save_confirmation.h"
+#include "link/command_sender.h"
+#include "link/line_intake.h"
+#include "link/link_state.h"
+#include "link/link_supervisor.h"
+#include "link/port_tap.h"
+#include "link/transfer_log.h"
+#include "platform/observable.h"
+#include "records/progress_panel.h"
+#include "records/table_copy.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_record.h"
+#include "shell/busy_cursor.h"
+#include "shell/login.h"
+#include "shell/screen_layout.h"
+#include "storage/table_dataset.h"
+
+#include <QLocale>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace zoren::shell {
+
+// What the console runs on.
+struct ConsolePlatform {
+  platform::Scheduler& scheduler;
+  platform::Dialogs& dialogs;
+  platform::SerialPort& port;
+  platform::SettingsStore& store;  // the settings record, the port settings, the main window's values
+  storage::TTableRegistry& files;  // the disk and the clock under the tables
+  QString programDirectory;
+  QSize screen{1024, 768};
+  QLocale locale = QLocale::system();
+};
+
+// A table that cannot be opened at start; the program cannot run without it.
+class StartupError : public std::runtime_error {
+ public:
+  explicit StartupError(const QString& message) : std::runtime_error(message.toStdString()) {}
+  [[nodiscard]] QString message() const { return QString::fromStdString(what()); }
+};
+
+// The main menu's items whose windows exist.
+enum class MenuItem { Nastaveni, Komunikace, Spojeni, Konec };
+
+class Console : public platform::Observable {
+ public:
+  // The main window's creation: index files removed, missing tables created, read-only marks
+  // cleared, tables opened, the layout for the screen. Throws StartupError when a table cannot be
+  // opened.
+  explicit Console(const ConsolePlatform& platform);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // The main window is shown: the first time, the first-show sequence up to the login window;
+  // every time, the focus goes to the source picker.
+  void FormShow();
+
+  // Main menu.
+  void Komunikace1Click();
+  void spojeniClick();
+  // "Konec se zálohováním": the weekday backup when set, then the closing dialogue.
+  void Konec1Click();
+  // "ODHLÁSIT".
+  void odhlaseniClick();
+  // The closing dialogue; true when the program ends (the tables are then closed and read-only).
+  bool FormCloseQuery();
+
+  // Global hot keys.
+  void hotKeyF5() { counting_.hotKeyF5(); }
+  void hotKeyF8() { counting_.hotKeyF8(); }
+  void hotKeyCtrlAltB() { counting_.hotKeyCtrlAltB(); }
+
+  // The program is to end (the closing dialogue accepted it); the message loop may stop.
+  void onQuit(std::function<void()> listener) { quit_ = std::move(listener); }
+  // The keyboard focus is to go to the source picker.
+  void onFocusSourcePicker(std::function<void()> listener) { focusSourcePicker_ = std::move(listener); }
+
+  // What the main window shows of its own.
+  [[nodiscard]] bool mainWindowVisible() const { return mainWindowVisible_; }
+  [[nodiscard]] const QString& delnik() const { return delnik_; }
+  [[nodiscard]] Role role() const { return role_; }
+  [[nodiscard]] bool menuVisible(MenuItem item) const;
+  [[nodiscard]] bool reverseVisible() const;
+  [[nodiscard]] const ScreenLayout& layout() const { return layout_; }
+  // The sources for the source picker: TYP, UMISTNENI, ZNACKA of each, in TYP order.
+  [[nodiscard]] QList<QStringList> sources();
+
+  // The parts.
+  [[nodiscard]] settings::SettingsRecord& settingsRecord() { return settings_; }
+  [[nodiscard]] link::LinkState& linkState() { return linkState_; }
+  [[nodiscard]] link::TransferLog& transferLog() { return log_; }
+  [[nodiscard]] link::LinkSupervisor& link() { return supervisor_; }
+  [[nodiscard]] counting::MainCounting& counting() { return counting_; }
+  [[nodiscard]] counting::SaveConfirmation& saveConfirmation() { return confirmation_; }
+  [[nodiscard]] counting::ResetMenu& resetMenu() { return resetMenu_; }
+  [[nodiscard]] counting::JamWizard& jamWizard() { return wizard_; }
+  [[nodiscard]] records::ProgressPanel& progressPanel() { return progress_; }
+  [[nodiscard]] LoginWindow& vstup() { return login_; }
+  [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
+  [[nodiscard]] storage::TTableDataset& countingTable() { return countingTable_; }
+  [[nodiscard]] storage::TTableDataset& sourcesTable() { return sourcesTable_; }
+  [[nodiscard]] storage::TTableDataset& workersTable() { return workersTable_; }
+
+ private:
+  void openTables();
+  void closeTables();
+  void firstShow();
+  void loggedIn(const LoginResult& result);
+  void showLogin();
+  void exitWithoutBackup();
+  void endProgram();
+  bool countingUnsaved() const { return !counting_.countingSaved(); }
+
+  platform::Scheduler& scheduler_;
+  platform::Dialogs& dialogs_;
+  platform::SettingsStore& store_;
+  storage::TTableRegistry& files_;
+  QString programDirectory_;
+  QLocale locale_;
+  ScreenLayout layout_;
+
+  settings::SettingsRecord settings_;
+  settings::MainWindowValues windowValues_;
+  link::LinkState linkState_;
+  link::TransferLog log_;
+  link::PortTap port_;
+  link::CommandSender commands_;
+  counting::MainCounting counting_;
+  link::LineIntake intake_;
+  link::LinkSupervisor supervisor_;
+
+  storage::TTableDataset workersTable_;
+  storage::TTableDataset sourcesTable_;
+  storage::TTableDataset countingTable_;
+  storage::TTableDataset copyTable_;
+
+  counting::CountingSaver saver_;
+  counting::SaveConfirmation confirmation_;
+  counting::ResetMenu resetMenu_;
+  counting::JamWizard wizard_;
+  records::ProgressPanel progress_;
+  records::TableCopier copier_;
+  LoginWindow login_;
+  BusyCursor busyCursor_;
+
+  bool firstShowPending_ = true;
+  bool mainWindowVisible_ = false;
+  QString delnik_;
+  Role role_ = Role::None;
+  bool ended_ = false;
+  std::function<void()> quit_;
+  std::function<void()> focusSourcePicker_;
+};
+
+}  // namespace zoren::shell

@@ -1,0 +1,68 @@
+#include "shell/login.h"
+
+#include "platform/dialogs.h"
+#include "storage/table_dataset.h"
+
+namespace zoren::shell {
+
+LoginWindow::LoginWindow(storage::TTableDataset& workers, platform::Dialogs& dialogs,
+                         std::function<QString()> administratorPassword)
+    : workers_(workers), dialogs_(dialogs), administratorPassword_(std::move(administratorPassword)) {}
+
+void LoginWindow::show() {
+  visible_ = true;
+  FormShow();
+}
+
+void LoginWindow::FormShow() {
+  picked_.clear();
+  password_.clear();
+  focus_ = Focus::WorkerList;
+  changed();
+}
+
+QStringList LoginWindow::workerNames() const {
+  QStringList names;
+  if (!workers_.Active()) return names;
+  const storage::TBookmark current = workers_.GetBookmark();
+  for (workers_.First(); !workers_.Eof(); workers_.Next()) {
+    names << QString::fromStdString(workers_.FieldByName("JMENO").AsString());
+  }
+  if (workers_.BookmarkValid(current)) workers_.GotoBookmark(current);
+  return names;
+}
+
+void LoginWindow::pickWorker(const QString& name) {
+  picked_ = name;
+  workers_.Locate("JMENO", {storage::FieldValue(name.toStdString())}, {});
+  focus_ = Focus::Password;
+  changed();
+}
+
+void LoginWindow::setPassword(const QString& password) { password_ = password; }
+
+void LoginWindow::BitBtn1Click() {
+  LoginResult result;
+  if (password_ == administratorPassword_()) {
+    result = {Role::Administrator, {}, true};
+  } else if (!password_.isEmpty() && workers_.Active() && !workers_.IsEmpty() &&
+             password_ == QString::fromStdString(workers_.FieldByName("HESLO").AsString())) {
+    result = {Role::Worker, QString::fromStdString(workers_.FieldByName("JMENO").AsString()),
+              workers_.FieldByName("SPRAVCE").AsBoolean()};
+  } else {
+    password_.clear();
+    focus_ = Focus::Password;
+    changed();
+    dialogs_.warn(kWrongPassword);
+    return;
+  }
+  visible_ = false;
+  changed();
+  if (accepted_) accepted_(result);
+}
+
+void LoginWindow::BitBtn2Click() {
+  if (exit_) exit_();
+}
+
+}  // namespace zoren::shell
