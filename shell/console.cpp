@@ -72,6 +72,7 @@ Console::Console(const ConsolePlatform& platform)
         if (focusSourcePicker_) focusSourcePicker_();
       },
   });
+  confirmation_.setSourceRows([this] { return sources(); });
   login_.onAccepted([this](const LoginResult& result) { loggedIn(result); });
   login_.onExit([this] { exitWithoutBackup(); });
 

@@ -23,6 +23,8 @@
 #include "storage/file.h"
 #include "storage/table_dataset.h"
 
+#include "tests/support/operator_actions.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -87,15 +89,7 @@ class ConsoleFixture : public ::testing::Test {
   // Runs `action` in the event loop as soon as `condition` holds (looked at every 10 ms), as an
   // operator acts on a window once it is up.
   void whenTrue(std::function<bool()> condition, std::function<void()> action) {
-    scheduler.post(
-        [this, condition, action] {
-          if (condition()) {
-            action();
-          } else {
-            whenTrue(condition, action);
-          }
-        },
-        10);
+    zoren::testing::whenTrue(scheduler, std::move(condition), std::move(action));
   }
 
   QTemporaryDir dir;

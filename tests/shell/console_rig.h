@@ -14,6 +14,8 @@
 #include "storage/file.h"
 #include "storage/table_registry.h"
 
+#include "tests/support/operator_actions.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,15 +43,7 @@ class ConsoleRig {
   // Runs `action` in the event loop as soon as `condition` holds, as an operator acts on a window
   // once it is up.
   void whenTrue(std::function<bool()> condition, std::function<void()> action) {
-    scheduler.post(
-        [this, condition, action] {
-          if (condition()) {
-            action();
-          } else {
-            whenTrue(condition, action);
-          }
-        },
-        10);
+    zoren::testing::whenTrue(scheduler, std::move(condition), std::move(action));
   }
 
   // Logs in once the login window is up.
