@@ -1,0 +1,39 @@
+// The busy cursor on screen: twelve frames of a spinner drawn at start, shown as the application's
+// override cursor by the frame shell::BusyCursor holds (0: the override is removed and the normal
+// cursors return).
+#pragma once
+
+#include <QCursor>
+#include <QObject>
+
+#include <array>
+
+namespace zoren::shell {
+
+class BusyCursor;
+
+class BusyCursorWindow final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kSize = 32;
+  // Renders `logic` from now on; it must outlive this object.
+  explicit BusyCursorWindow(BusyCursor& logic, QObject* parent = nullptr);
+  // Removes the override cursor if it is still set.
+  ~BusyCursorWindow() override;
+  BusyCursorWindow(const BusyCursorWindow&) = delete;
+  BusyCursorWindow& operator=(const BusyCursorWindow&) = delete;
+
+  // Frame 1 … 12.
+  [[nodiscard]] const QCursor& frameCursor(int frame) const { return frames_.at(static_cast<std::size_t>(frame - 1)); }
+  // The frame now set as the override cursor, 0 for none.
+  [[nodiscard]] int shownFrame() const { return shown_; }
+
+ private:
+  void render();
+
+  BusyCursor& logic_;
+  std::array<QCursor, 12> frames_;
+  int shown_ = 0;
+};
+
+}  // namespace zoren::shell

@@ -1,0 +1,94 @@
+// The console program `zoren`: one copy at a time, the splash, the console over the program's
+// directory with the Qt platform objects, the main window full screen, and the message loop until
+// the closing dialogue ends the program.
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_scheduler.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_settings_store.h"
+#include "shell/console.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+#include "storage/table_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int kSplashPauseMs = 100;
+
+const QString kAlreadyRunning = QStringLiteral("Program ZOREN již běží.");
+
+// The Windows task bar is hidden while the console runs and shown again when it ends; other
+// systems have none to hide.
+void showTaskBar(bool shown) {
+#if defined(Q_OS_WIN)
+  if (HWND taskBar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskBar, shown ? SW_SHOW : SW_HIDE);
+#else
+  (void)shown;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Třídička a počítačka mincí"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Třídička a počítačka mincí"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  const QString programDirectory = QCoreApplication::applicationDirPath();
+
+  // One copy per program directory: a second start finds the lock held by the running one.
+  QLockFile instanceLock(QDir(programDirectory).filePath(QStringLiteral("zoren.lock")));
+  instanceLock.setStaleLockTime(0);
+  if (!instanceLock.tryLock()) {
+    QMessageBox::information(nullptr, QStringLiteral("ZOREN"), kAlreadyRunning);
+    return 1;
+  }
+
+  showTaskBar(false);
+  zoren::shell::TSplashForm splash;
+  splash.showMaximized();
+  splash.repaint();
+  QApplication::processEvents();
+  QThread::msleep(kSplashPauseMs);
+
+  zoren::platform::QtScheduler scheduler;
+  zoren::platform::QtDialogs dialogs;
+  zoren::platform::QtSerialPort port;
+  zoren::platform::QtSettingsStore store;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+
+  std::unique_ptr<zoren::shell::Console> console;
+  try {
+    console = std::make_unique<zoren::shell::Console>(zoren::shell::ConsolePlatform{
+        scheduler, dialogs, port, store, zoren::storage::TTableRegistry::global(), programDirectory, screenSize});
+  } catch (const zoren::shell::StartupError& failure) {
+    splash.hide();
+    dialogs.error(failure.message());
+    showTaskBar(true);
+    return 1;
+  }
+
+  zoren::shell::TForm1 mainWindow(*console, scheduler, true);
+  QObject::connect(&mainWindow, &zoren::shell::TForm1::programEnded, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  splash.hideWhenActive(mainWindow);
+  mainWindow.showFullScreen();
+  // The first show runs once the window is on screen, so the login window comes up over it.
+  QTimer::singleShot(0, &mainWindow, [&console] { console->FormShow(); });
+
+  const int result = QApplication::exec();
+  showTaskBar(true);
+  return result;
+}
