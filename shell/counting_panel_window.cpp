@@ -158,6 +158,8 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   inputs->addWidget(inventory_, 3, 3);
   inputs->addWidget(caption("Poznámka:", this), 4, 0);
   inputs->addWidget(note_, 4, 1, 1, 3);
+  inputs->setRowStretch(5, 1);
+  inputs->setVerticalSpacing(4);
 
   spust_ = speedButton("spust", counting.spustCaption(), this);
   spust_->setCheckable(true);

@@ -88,8 +88,11 @@ void Tvstup::placeOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
-  setFixedWidth(area.width() - 2 * kScreenMargin);
-  move(area.left() + kScreenMargin, area.top() + area.height() - height() - kBottomGap);
+  // The frame around the client area counts, as the window's outer size does.
+  const int frameWidth = frameGeometry().width() - width();
+  const int frameHeight = frameGeometry().height() - height();
+  setFixedWidth(area.width() - 2 * kScreenMargin - frameWidth);
+  move(area.left() + kScreenMargin, area.top() + area.height() - height() - frameHeight - kBottomGap);
 }
 
 void Tvstup::render() {
@@ -101,7 +104,8 @@ void Tvstup::render() {
   const int picked = logic_.pickedWorker().isEmpty() ? -1 : workers_->findText(logic_.pickedWorker());
   if (workers_->currentIndex() != picked) workers_->setCurrentIndex(picked);
   if (password_->text() != logic_.password()) password_->setText(logic_.password());
-  link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal);
+  // Placed again once shown, when the frame's size is known.
+  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) placeOnScreen();
   if (!isVisible()) return;
   QWidget& focused = logic_.focus() == LoginWindow::Focus::Password ? static_cast<QWidget&>(*password_) : *workers_;
   if (!focused.hasFocus()) focused.setFocus();

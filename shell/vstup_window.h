@@ -30,7 +30,8 @@ class Tvstup final : public QDialog {
 
  private:
   void render();
-  // Across the bottom of the screen: Left 10, Width screen − 20, Top screen − height − 20.
+  // Across the bottom of the screen, frame included: Left 10, Width screen − 20,
+  // Top screen − height − 20.
   void placeOnScreen();
 
   LoginWindow& logic_;
