@@ -56,7 +56,12 @@ int main(int argc, char* argv[]) {
   }
 
   showTaskBar(false);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect screenArea = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+  // The geometry is set as well as the window state: without a window manager the state alone
+  // leaves the window small.
   zoren::shell::TSplashForm splash;
+  splash.setGeometry(screenArea);
   splash.showMaximized();
   splash.repaint();
   QApplication::processEvents();
@@ -66,13 +71,11 @@ int main(int argc, char* argv[]) {
   zoren::platform::QtDialogs dialogs;
   zoren::platform::QtSerialPort port;
   zoren::platform::QtSettingsStore store;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
 
   std::unique_ptr<zoren::shell::Console> console;
   try {
     console = std::make_unique<zoren::shell::Console>(zoren::shell::ConsolePlatform{
-        scheduler, dialogs, port, store, zoren::storage::TTableRegistry::global(), programDirectory, screenSize});
+        scheduler, dialogs, port, store, zoren::storage::TTableRegistry::global(), programDirectory, screenArea.size()});
   } catch (const zoren::shell::StartupError& failure) {
     splash.hide();
     dialogs.error(failure.message());
@@ -84,6 +87,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&mainWindow, &zoren::shell::TForm1::programEnded, &application, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   splash.hideWhenActive(mainWindow);
+  mainWindow.setGeometry(screenArea);
   mainWindow.showFullScreen();
   // The first show runs once the window is on screen, so the login window comes up over it.
   QTimer::singleShot(0, &mainWindow, [&console] { console->FormShow(); });
