@@ -89,8 +89,12 @@ int main(int argc, char* argv[]) {
   splash.hideWhenActive(mainWindow);
   mainWindow.setGeometry(screenArea);
   mainWindow.showFullScreen();
-  // The first show runs once the window is on screen, so the login window comes up over it.
-  QTimer::singleShot(0, &mainWindow, [&console] { console->FormShow(); });
+  // The first show runs once the window is on screen, so the login window comes up over it. The
+  // splash goes by then even where no window manager makes the main window active.
+  QTimer::singleShot(0, &mainWindow, [&console, &splash] {
+    splash.hide();
+    console->FormShow();
+  });
 
   const int result = QApplication::exec();
   showTaskBar(true);

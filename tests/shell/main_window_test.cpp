@@ -293,6 +293,7 @@ TEST(HotKeysOnScreen, WithoutGlobalGrabsTheApplicationShortcutsStayAndTheSplashG
 
   TSplashForm splash;
   splash.show();
+  keepPicture(splash, "splash.png");
   splash.hideWhenActive(form);
   QEvent activation(QEvent::WindowActivate);
   QCoreApplication::sendEvent(&form, &activation);
