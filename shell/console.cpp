@@ -140,6 +140,7 @@ void Console::firstShow() {
   counting_.applyChannelSettings();
   counting_.takeBaselines();
   counting_.inputs().collectionDate = scheduler_.now().date();
+  counting_.inputsChanged();
   log_.open(scheduler_.now());
   showLogin();
 }

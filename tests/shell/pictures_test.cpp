@@ -1,0 +1,125 @@
+// The pictures of the README: the console rendered offscreen against the machine stand-in in
+// virtual time, each picture the main window with the windows that stand over it. They are written
+// to the directory named by ZOREN_PICTURES_DIR (the README's command), otherwise to a temporary
+// one, so that every test run checks that they can still be made.
+#include "shell/main_window.h"
+
+#include "counting/jam_wizard.h"
+#include "tests/shell/console_rig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zoren::shell::testing {
+namespace {
+
+constexpr int U = 0;
+constexpr int W = 2;
+constexpr int X = 3;
+constexpr int Z = 5;
+
+class Pictures : public ::testing::Test {
+ protected:
+  Pictures() {
+    machine::MachineSettings machineSettings;
+    machineSettings.capacities = {100, 100, 100, 50, 50, 50};
+    rig.machine.setSettings(machineSettings);
+    Console& console = rig.start();
+    addSource(console, "Automat 1", "Hala A, u vchodu", "Kávomat");
+    addSource(console, "Automat 2", "Hala B, 1. patro", "Nápoje");
+    form = std::make_unique<TForm1>(console, rig.scheduler, false);
+    form->resize(1024, 768);
+    form->show();
+    directory = qEnvironmentVariable("ZOREN_PICTURES_DIR", scratch.path());
+  }
+
+  static void addSource(Console& console, const char* typ, const char* place, const char* brand) {
+    storage::TTableDataset& sources = console.sourcesTable();
+    sources.Append();
+    sources.FieldByName("TYP").setAsString(typ);
+    sources.FieldByName("UMISTNENI").setAsString(place);
+    sources.FieldByName("ZNACKA").setAsString(brand);
+    sources.Post();
+  }
+
+  // The main window as a person sees it: with every other visible window of the program painted
+  // over it where it stands.
+  void take(const char* name) {
+    QImage picture = form->grab().toImage();
+    QPainter painter(&picture);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window == form.get() || !window->isVisible() || !window->isWindow()) continue;
+      painter.drawPixmap(window->frameGeometry().topLeft() - form->geometry().topLeft(), window->grab());
+    }
+    painter.end();
+    const QString path = QDir(directory).filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(picture.save(path)) << path.toStdString();
+    EXPECT_GT(QImage(path).width(), 0);
+  }
+
+  void logInAsAdministrator() {
+    rig.whenTrue([this] { return rig.console->vstup().visible(); },
+                 [this] {
+                   take("login.png");
+                   rig.console->vstup().setPassword(QStringLiteral("varek"));
+                   rig.console->vstup().BitBtn1Click();
+                 });
+    rig.console->FormShow();
+  }
+
+  QTemporaryDir scratch;
+  QString directory;
+  ConsoleRig rig;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
+  logInAsAdministrator();
+  counting::MainCounting& counting = rig.console->counting();
+  counting.selectSource(QStringLiteral("Automat 1"));
+  rig.machine.feed().setRate(U, 6);
+  rig.machine.feed().setRate(W, 3);
+  rig.machine.feed().setRate(X, 4);
+  rig.machine.feed().setRate(Z, 2);
+  rig.console->hotKeyF5();
+  rig.scheduler.wait(9000);
+  ASSERT_TRUE(counting.spustDown());
+  take("counting.png");
+
+  // Two hoppers full at once: U and Z, with what they hold now.
+  rig.console->hotKeyF5();
+  rig.machine.setCount(U, 297);
+  rig.machine.setCount(Z, 48);
+  rig.scheduler.wait(200);
+  counting.motorReportedStopped('U');
+  counting.motorReportedStopped('Z');
+  rig.scheduler.wait(1250);
+  ASSERT_TRUE(counting.stopPrompt().visible());
+  ASSERT_EQ(counting.stopPrompt().height(), 200);
+  take("stop_prompt.png");
+  counting.closeStopPrompt();
+
+  // A blocked track: the wizard on its second page, two hoppers marked.
+  counting::JamWizard& wizard = rig.console->jamWizard();
+  bool taken = false;
+  rig.whenTrue([&] { return wizard.visible(); },
+               [&] {
+                 wizard.NextBtnClick();
+                 wizard.bbuClick();
+                 wizard.bbxClick();
+                 take("jam_wizard.png");
+                 taken = true;
+                 wizard.CloseBtnClick();
+               });
+  rig.console->hotKeyCtrlAltB();
+  rig.scheduler.wait(4000);
+  EXPECT_TRUE(taken);
+}
+
+}  // namespace
+}  // namespace zoren::shell::testing
