@@ -128,13 +128,19 @@ void GlobalHotKeys::releaseAll() {
 bool GlobalHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
   if (grabs_.empty() || eventType != QByteArrayLiteral("xcb_generic_event_t")) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
-  const auto* press = static_cast<const xcb_key_press_event_t*>(message);
+  const int type = event->response_type & 0x7f;
+  if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
+  // Press and release events share their layout.
+  const auto* key = static_cast<const xcb_key_press_event_t*>(message);
   for (const Grab& grabbed : grabs_) {
-    if (press->detail == grabbed.keycode && (press->state & kRelevantBits) == grabbed.modifiers) {
+    if (key->detail != grabbed.keycode || (key->state & kRelevantBits) != grabbed.modifiers) continue;
+    if (type == XCB_KEY_RELEASE) {
+      lastRelease_ = {key->detail, key->time};
+    } else if (lastRelease_ != std::pair<unsigned, unsigned>{key->detail, key->time}) {
+      // A held key repeats as a release and a press at the same moment; only the first press counts.
       pressed_(grabbed.key);
-      return true;
     }
+    return true;
   }
   return false;
 }

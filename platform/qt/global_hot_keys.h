@@ -2,12 +2,14 @@
 // registered with RegisterHotKey on Windows, so they reach the console whatever window has the
 // keyboard. Where the platform has no such grabs (Wayland, offscreen, VNC) every grab quietly
 // fails and the caller's application-wide shortcuts remain the only way in. A grabbed key is
-// delivered here and nowhere else, so the caller turns its own shortcut for that key off.
+// delivered here and nowhere else, so the caller turns its own shortcut for that key off. A held
+// key counts once: its repeats are dropped.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zoren::platform {
@@ -40,6 +42,7 @@ class GlobalHotKeys final : public QAbstractNativeEventFilter {
 
   std::function<void(HotKey)> pressed_;
   std::vector<Grab> grabs_;
+  std::pair<unsigned, unsigned> lastRelease_{0, 0};  // X11: key code and time of the last release
 };
 
 }  // namespace zoren::platform
