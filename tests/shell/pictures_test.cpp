@@ -50,6 +50,8 @@ class Pictures : public ::testing::Test {
   // The main window as a person sees it: with every other visible window of the program painted
   // over it where it stands.
   void take(const char* name) {
+    // Virtual time runs no Qt events: let the layouts follow the texts before the picture.
+    QApplication::processEvents();
     QImage picture = form->grab().toImage();
     QPainter painter(&picture);
     for (QWidget* window : QApplication::topLevelWidgets()) {
