@@ -19,7 +19,8 @@ cmake --build "$build" -j "$(nproc)" --target zoren zoren-machine zoren-demo-dat
 demo="$root/demo"
 mkdir -p "$demo/config/ZOREN"
 cp "$build/shell/zoren" "$demo/zoren"
-"$build/tools/zoren-demo-data/zoren-demo-data" "$demo"
+# Demonstration sources and a worker, once: later runs keep what the operator did.
+[ -e "$demo/ZDROJ.DBF" ] || "$build/tools/zoren-demo-data/zoren-demo-data" "$demo"
 
 # The console's settings for the demonstration: past its first run, the port on the stand-in.
 settings="$demo/config/ZOREN/zoren.conf"
