@@ -5,7 +5,7 @@
 #include "link/port_setup_window.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -72,7 +72,11 @@ TKomunikace::TKomunikace(CommunicationWindow& logic, platform::Scheduler& schedu
   terminal_->setUndoRedoEnabled(false);
   terminal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   terminal_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  terminal_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // A fixed-pitch face by name first: what the platform calls its fixed font is not always one.
+  QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setFixedPitch(true);
+  terminal_->setFont(fixed);
   QPalette colours = terminal_->palette();
   colours.setColor(QPalette::Base, Qt::black);
   colours.setColor(QPalette::Text, Qt::white);
