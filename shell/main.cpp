@@ -1,6 +1,7 @@
 // The console program `zoren`: one copy at a time, the splash, the console over the program's
 // directory with the Qt platform objects, the main window full screen, and the message loop until
 // the closing dialogue ends the program.
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_scheduler.h"
 #include "platform/qt/qt_serial_port.h"
@@ -41,7 +42,7 @@ void showTaskBar(bool shown) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  zoren::platform::GuardedApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Třídička a počítačka mincí"));
   QApplication::setApplicationDisplayName(QStringLiteral("Třídička a počítačka mincí"));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -67,5 +67,18 @@ TEST(QtDialogs, QuestionsHaveCzechButtonsAndTheirAnswers) {
   EXPECT_EQ(dialogs.error(QStringLiteral("Kanál je uzavřen.")), DialogAnswer::Ok);
 }
 
+TEST(GuardedApplication, AnErrorThatNoHandlerCatchesIsShownAndTheLoopGoesOn) {
+  QtScheduler scheduler;
+  QString shown;
+  answerBoxWith(scheduler, QStringLiteral("OK"), shown);
+  scheduler.post([] { throw std::runtime_error("Index file damaged : ZDROJ.NDX"); });
+  scheduler.wait(100);
+  EXPECT_EQ(shown, QStringLiteral("Index file damaged : ZDROJ.NDX"));
+  bool ranAfter = false;
+  scheduler.post([&] { ranAfter = true; });
+  scheduler.wait(20);
+  EXPECT_TRUE(ranAfter);
+}
+
 }  // namespace
 }  // namespace zoren::platform
