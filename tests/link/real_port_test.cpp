@@ -17,7 +17,6 @@
 #include "settings/settings_record.h"
 #include "tests/support/pseudo_terminal.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,13 +50,8 @@ TEST(RealPort, StartUpQueriesGoOutOnTheLineAndAReplyIsDecoded) {
   store.setValue(kPortSettingsKey, QStringLiteral("Port"), cable.slavePath());
   scheduler.post([&] { cable.writeToSlave(QByteArray::fromStdString(withLineChecksum("L0") + "\r\n")); }, 600);
 
-  QElapsedTimer clock;
-  clock.start();
+  // How long the query window takes is checked in virtual time; here the real line is.
   supervisor.OpenLink();
-  const qint64 tookMs = clock.elapsed();
-
-  EXPECT_GE(tookMs, 2400);
-  EXPECT_LT(tookMs, 5000);
   EXPECT_EQ(cable.readFromSlave(34, 2s), "P?\r\nC?\r\nVER\r\nJ?\r\nQ?\r\nF?\r\nN?\r\nO?\r\nL?\r\n");
   EXPECT_FALSE(settings.machineKeyboardOn());
   EXPECT_TRUE(dialogs.shown().empty());  // the machine was heard
