@@ -81,6 +81,15 @@ void ResetMenu::Provdtdotaz1Click() {
   changed();
 }
 
+void ResetMenu::choose(const QString& itemName) {
+  if (itemName == QLatin1String("sdfvdsfv1")) return sdfvdsfv1Click();
+  if (itemName == QLatin1String("sdfvsdfv1")) return sdfvsdfv1Click();
+  if (itemName == QLatin1String("Provdtdotaz1")) return Provdtdotaz1Click();
+  for (const Channel channel : settings::kChannels) {
+    if (itemName == QLatin1String(channelItemName(channel))) return resetChannelClick(channel);
+  }
+}
+
 std::vector<ResetMenuEntry> ResetMenu::entries() const {
   std::vector<ResetMenuEntry> entries;
   entries.push_back({QStringLiteral("sdfvdsfv1"), QStringLiteral("Reset sumy")});

@@ -76,6 +76,8 @@ class ResetMenu final : public platform::Observable {
   void Resetachty50K1Click() { resetChannelClick(Channel::Z); }
   // "Dotazovat se": inverts the setting `nulovani`, then the check mark follows the setting.
   void Provdtdotaz1Click();
+  // The item of that control name was chosen (an entry's `name`); other names do nothing.
+  void choose(const QString& itemName);
 
   [[nodiscard]] bool visible() const { return visible_; }
   [[nodiscard]] QPoint position() const { return position_; }

@@ -38,27 +38,6 @@ void ResetMenuWindow::rebuild() {
   }
 }
 
-void ResetMenuWindow::chosen(const QAction* action) {
-  const QString name = action->objectName();
-  if (name == QLatin1String("sdfvdsfv1")) {
-    logic_.sdfvdsfv1Click();
-  } else if (name == QLatin1String("sdfvsdfv1")) {
-    logic_.sdfvsdfv1Click();
-  } else if (name == QLatin1String("Resetachty1K1")) {
-    logic_.Resetachty1K1Click();
-  } else if (name == QLatin1String("Resetachty2K1")) {
-    logic_.Resetachty2K1Click();
-  } else if (name == QLatin1String("Resetachty5K1")) {
-    logic_.Resetachty5K1Click();
-  } else if (name == QLatin1String("Resetachty10K1")) {
-    logic_.Resetachty10K1Click();
-  } else if (name == QLatin1String("Resetachty20K1")) {
-    logic_.Resetachty20K1Click();
-  } else if (name == QLatin1String("Resetachty50K1")) {
-    logic_.Resetachty50K1Click();
-  } else if (name == QLatin1String("Provdtdotaz1")) {
-    logic_.Provdtdotaz1Click();
-  }
-}
+void ResetMenuWindow::chosen(const QAction* action) { logic_.choose(action->objectName()); }
 
 }  // namespace zoren::counting
