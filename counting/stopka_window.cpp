@@ -15,6 +15,8 @@
 namespace zoren::counting {
 namespace {
 
+using link::arialBold;
+
 using link::shownText;
 
 constexpr int kSideColumnWidth = 128;
@@ -54,14 +56,6 @@ QPixmap promptPicture() {
   painter.setFont(mark);
   painter.drawText(QRectF(56, 24, 40, 32), Qt::AlignCenter, QStringLiteral("!"));
   return picture;
-}
-
-QFont arialBold(int pixels) {
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  if (pixels > 0) font.setPixelSize(pixels);
-  return font;
 }
 
 QLabel* centredLabel(const char* name, QWidget* parent) {

@@ -6,6 +6,14 @@
 
 namespace zoren::link {
 
+QFont arialBold(int pixels) {
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(true);
+  if (pixels > 0) font.setPixelSize(pixels);
+  return font;
+}
+
 QString shownText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -20,6 +20,8 @@
 namespace zoren::shell {
 namespace {
 
+using link::arialBold;
+
 constexpr int kSourceColumns = 3;  // TYP, UMISTNENI, ZNACKA
 constexpr int kSpustHeight = 96;
 constexpr int kButtonColumnWidth = 250;
@@ -38,14 +40,6 @@ QFont sumFont() {
   font.setStyleHint(QFont::SansSerif);
   font.setWeight(QFont::Black);
   font.setPixelSize(CountingPanel::kSumPixels);
-  return font;
-}
-
-QFont arialBold(int pixels) {
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  font.setPixelSize(pixels);
   return font;
 }
 

@@ -12,18 +12,12 @@
 namespace zoren::shell {
 namespace {
 
+using link::arialBold;
+
 constexpr int kValuePixels = 40;
 constexpr int kCapacityPixels = 16;
 constexpr int kCaptionPixels = 14;
 const QColor kFillGreen(0, 170, 0);
-
-QFont arialBold(int pixels) {
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  font.setPixelSize(pixels);
-  return font;
-}
 
 QString channelName(settings::Channel channel, const char* suffix) {
   const QChar letter = QChar::fromLatin1(static_cast<char>(settings::letterOf(channel) - 'A' + 'a'));

@@ -16,16 +16,10 @@
 namespace zoren::shell {
 namespace {
 
+using link::arialBold;
+
 const QColor kTeal(0, 128, 128);
 constexpr int kWindowHeight = 120;
-
-QFont arialBold(int pixels) {
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  font.setPixelSize(pixels);
-  return font;
-}
 
 }  // namespace
 
