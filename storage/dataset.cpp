@@ -245,31 +245,23 @@ void TDataSet::resync() {
   notifyChanged();
 }
 
-void TDataSet::First() {
-  requireActive();
-  checkBrowseMode();
-  internalFirst();
-  DataRow row;
-  if (getRecord(row, GetMode::Next) == GetResult::Ok) {
-    current_ = std::move(row);
-    bof_ = true;
-    eof_ = false;
-  } else {
-    becomeEmpty();
-  }
-  notifyChanged();
-  fireAfterScroll();
-}
+void TDataSet::First() { moveToEnd(true); }
 
-void TDataSet::Last() {
+void TDataSet::Last() { moveToEnd(false); }
+
+void TDataSet::moveToEnd(bool first) {
   requireActive();
   checkBrowseMode();
-  internalLast();
+  if (first) {
+    internalFirst();
+  } else {
+    internalLast();
+  }
   DataRow row;
-  if (getRecord(row, GetMode::Prior) == GetResult::Ok) {
+  if (getRecord(row, first ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
     current_ = std::move(row);
-    bof_ = false;
-    eof_ = true;
+    bof_ = first;
+    eof_ = !first;
   } else {
     becomeEmpty();
   }

@@ -199,6 +199,8 @@ class TDataSet {
   // prior one, else empty.
   void settle();
   void becomeEmpty();
+  // First (first) or Last: the first or the last row, or an empty dataset.
+  void moveToEnd(bool first);
   void notifyScrolled();
   void fireAfterScroll();
   void notifyRecordChanged(const TField* field);
