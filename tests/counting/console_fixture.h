@@ -61,6 +61,18 @@ class ConsoleFixture : public ::testing::Test {
     table.Open();
   }
 
+  // A counting of "Automat 1" with every input filled in, ready to be saved; no sum reset question.
+  void countingReadyToSave() {
+    settingsRecord.setFlag(settings::Setting::nulovani, false);
+    report({10, 0, 0, 0, 0, 0});
+    counting.selectSource(QStringLiteral("Automat 1"));
+    CountingInputs& inputs = counting.inputs();
+    inputs.banknotes = QStringLiteral("100");
+    inputs.inventory = QStringLiteral("5");
+    inputs.note = QStringLiteral("hlavní");
+    inputs.collectionDate = QDate(2026, 12, 1);
+  }
+
   // A count report as the line intake hands it over.
   void report(const link::ChannelValues& counts, qint32 sumBase = 0) {
     counting.storeCountReport(counts, sumBase);

@@ -21,14 +21,7 @@ namespace {
 class OpravWindowTest : public ConsoleFixture {
  protected:
   OpravWindowTest() {
-    settingsRecord.setFlag(settings::Setting::nulovani, false);
-    report({10, 0, 0, 0, 0, 0});
-    counting.selectSource(QStringLiteral("Automat 1"));
-    CountingInputs& inputs = counting.inputs();
-    inputs.banknotes = QStringLiteral("100");
-    inputs.inventory = QStringLiteral("5");
-    inputs.note = QStringLiteral("hlavní");
-    inputs.collectionDate = QDate(2026, 12, 1);
+    countingReadyToSave();
     confirmation.setSourceRows([] {
       return QList<QStringList>{{QStringLiteral("Automat 1"), QStringLiteral("Hala"), QStringLiteral("Jofemar")},
                                 {QStringLiteral("Automat 2"), QStringLiteral("Vrátnice"), QStringLiteral("Necta")}};

@@ -9,14 +9,7 @@ namespace {
 class SaveConfirmationTest : public ConsoleFixture {
  protected:
   SaveConfirmationTest() {
-    settingsRecord.setFlag(settings::Setting::nulovani, false);
-    report({10, 0, 0, 0, 0, 0});
-    counting.selectSource(QStringLiteral("Automat 1"));
-    CountingInputs& inputs = counting.inputs();
-    inputs.banknotes = QStringLiteral("100");
-    inputs.inventory = QStringLiteral("5");
-    inputs.note = QStringLiteral("hlavní");
-    inputs.collectionDate = QDate(2026, 12, 1);
+    countingReadyToSave();
   }
 
   // "Chybné počítání" on the stop prompt, with the operator's edits and answer once the window is up.
