@@ -6,7 +6,7 @@ zoren_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-dbfread libshp-dev
-  socat xvfb poppler-utils fonts-dejavu-core
+  socat xvfb poppler-utils fonts-dejavu-core fonts-liberation
 )
 
 install_packages() {

@@ -61,7 +61,15 @@ Console::Console(const ConsolePlatform& platform)
       wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
       copier_(countingTable_, copyTable_, progress_, scheduler_, dialogs_, [this] { return counting_.motorRuns(); }),
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
-      busyCursor_(scheduler_) {
+      busyCursor_(scheduler_),
+      countSheet_(reports::CountSheetServices{
+          countingTable_, files_, dialogs_, scheduler_, settings_, locale_,
+          [this] { return counting_.motorRuns(); },
+          [this](bool run) { busyCursor_.start(run); },
+          [this] { return delnik_; },
+          [this] { reports::startCountingAfterSheet(counting_, scheduler_.now().date()); },
+      }),
+      sestavfrm_(countingTable_, scheduler_, dialogs_, scheduler_.now().date(), locale_) {
   counting::connectBaselineRule(commands_, counting_.counting());
   counting_.setScreenGeometry({platform.screen.height(), layout_.countingPanel.left(), layout_.countingPanel.top()});
   counting_.setContinuations({
@@ -152,6 +160,7 @@ void Console::showLogin() {
 
 void Console::loggedIn(const LoginResult& result) {
   role_ = result.role;
+  countSheetAllowed_ = result.role == Role::Administrator || result.countSheetAllowed;
   delnik_ = result.role == Role::Administrator ? QStringLiteral("Administrátor") : result.workerName;
   if (result.role == Role::Administrator) {
     log_.appendAdministratorLogin(scheduler_.now());
@@ -165,7 +174,10 @@ bool Console::menuVisible(MenuItem item) const {
   switch (item) {
     case MenuItem::Nastaveni:
     case MenuItem::Komunikace:
+    case MenuItem::Statistiky:
+    case MenuItem::Souty:
     case MenuItem::Spojeni: return role_ == Role::Administrator;
+    case MenuItem::Vetka: return countSheetAllowed_;
     case MenuItem::Konec: return true;
   }
   return false;
@@ -191,6 +203,17 @@ QList<QStringList> Console::sources() {
 void Console::Komunikace1Click() { supervisor_.Komunikace1Click(); }
 
 void Console::spojeniClick() { supervisor_.spojeniClick(); }
+
+void Console::Souty1Click() {
+  countingTable_.setIndexName("ZDROJ");
+  sestavfrm_.showModal();
+  if (countingTable_.Active()) countingTable_.setIndexName(std::string());
+}
+
+void Console::setReportPreview(reports::ReportPreview* preview) {
+  countSheet_.setPreview(preview);
+  sestavfrm_.setPreview(preview);
+}
 
 void Console::Konec1Click() {
   if (settings_.flag(Setting::zalohovani) && !counting_.motorRuns()) {

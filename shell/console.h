@@ -18,6 +18,8 @@
 #include "platform/observable.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
+#include "reports/count_sheet_command.h"
+#include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 #include "shell/busy_cursor.h"
@@ -54,7 +56,7 @@ class StartupError : public std::runtime_error {
 };
 
 // The main menu's items whose windows exist.
-enum class MenuItem { Nastaveni, Komunikace, Spojeni, Konec };
+enum class MenuItem { Nastaveni, Komunikace, Statistiky, Souty, Spojeni, Vetka, Konec };
 
 class Console : public platform::Observable {
  public:
@@ -73,6 +75,13 @@ class Console : public platform::Observable {
   // Main menu.
   void Komunikace1Click();
   void spojeniClick();
+  // "Statistiky" → "Součty": the window "Součty počítání" over the counting table ordered by ZDROJ;
+  // the table returns to record order when it closes. Works while the motor runs.
+  void Souty1Click();
+  // "Výčetka": the count sheet (refused while the motor runs).
+  void Vetka1Click() { countSheet_.Vetka1Click(); }
+  // The print preview the report commands open; without one they preview nothing.
+  void setReportPreview(reports::ReportPreview* preview);
   // "Konec se zálohováním": the weekday backup when set, then the closing dialogue.
   void Konec1Click();
   // "ODHLÁSIT".
@@ -112,6 +121,7 @@ class Console : public platform::Observable {
   [[nodiscard]] records::ProgressPanel& progressPanel() { return progress_; }
   [[nodiscard]] LoginWindow& vstup() { return login_; }
   [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
+  [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
   [[nodiscard]] storage::TTableDataset& countingTable() { return countingTable_; }
   [[nodiscard]] storage::TTableDataset& sourcesTable() { return sourcesTable_; }
   [[nodiscard]] storage::TTableDataset& workersTable() { return workersTable_; }
@@ -157,11 +167,14 @@ class Console : public platform::Observable {
   records::TableCopier copier_;
   LoginWindow login_;
   BusyCursor busyCursor_;
+  reports::CountSheetCommand countSheet_;
+  reports::Sestavfrm sestavfrm_;
 
   bool firstShowPending_ = true;
   bool mainWindowVisible_ = false;
   QString delnik_;
   Role role_ = Role::None;
+  bool countSheetAllowed_ = false;
   bool ended_ = false;
   std::function<void()> quit_;
   std::function<void()> focusSourcePicker_;

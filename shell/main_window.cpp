@@ -7,6 +7,8 @@
 #include "counting/stopka_window.h"
 #include "link/cteni_window.h"
 #include "link/komunikace_window.h"
+#include "reports/report_preview_window.h"
+#include "reports/sestavfrm_window.h"
 #include "shell/busy_cursor_window.h"
 #include "shell/console.h"
 #include "shell/counting_panel_window.h"
@@ -64,7 +66,7 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
   renderProgress();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { console_.setReportPreview(nullptr); }
 
 void TForm1::createMenu() {
   QMenuBar* bar = menuBar();
@@ -74,12 +76,21 @@ void TForm1::createMenu() {
   nastaveni_ = zoren1->menuAction();
   komunikace_ = zoren1->addAction(QStringLiteral("Komunikace"));
   komunikace_->setObjectName(QStringLiteral("Komunikace1"));
+  QMenu* statistiky1 = bar->addMenu(QStringLiteral("Statistiky"));
+  statistiky1->setObjectName(QStringLiteral("Statistiky1"));
+  statistiky_ = statistiky1->menuAction();
+  souty_ = statistiky1->addAction(QStringLiteral("Součty"));
+  souty_->setObjectName(QStringLiteral("Souty1"));
   spojeni_ = bar->addAction(QString());
   spojeni_->setObjectName(QStringLiteral("spojeni"));
+  vetka_ = bar->addAction(QStringLiteral("Výčetka"));
+  vetka_->setObjectName(QStringLiteral("Vetka1"));
   konec_ = bar->addAction(QStringLiteral("Konec se zálohováním"));
   konec_->setObjectName(QStringLiteral("Konec1"));
   connect(komunikace_, &QAction::triggered, this, [this] { console_.Komunikace1Click(); });
+  connect(souty_, &QAction::triggered, this, [this] { console_.Souty1Click(); });
   connect(spojeni_, &QAction::triggered, this, [this] { console_.spojeniClick(); });
+  connect(vetka_, &QAction::triggered, this, [this] { console_.Vetka1Click(); });
   connect(konec_, &QAction::triggered, this, [this] { console_.Konec1Click(); });
 }
 
@@ -92,6 +103,9 @@ void TForm1::createChildWindows(platform::Scheduler& scheduler) {
   new counting::ResetMenuWindow(console_.resetMenu(), this);
   new counting::Tblokovani(console_.jamWizard(), this);
   new Tvstup(console_.vstup(), this);
+  new reports::Tsestavfrm(console_.sestavfrm(), this);
+  reportPreview_ = std::make_unique<reports::QtReportPreview>(this);
+  console_.setReportPreview(reportPreview_.get());
 }
 
 void TForm1::createHotKeys(bool globalHotKeys) {
@@ -156,6 +170,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::render() {
   nastaveni_->setVisible(console_.menuVisible(MenuItem::Nastaveni));
   komunikace_->setVisible(console_.menuVisible(MenuItem::Komunikace));
+  statistiky_->setVisible(console_.menuVisible(MenuItem::Statistiky));
+  souty_->setVisible(console_.menuVisible(MenuItem::Souty));
+  vetka_->setVisible(console_.menuVisible(MenuItem::Vetka));
   spojeni_->setVisible(console_.menuVisible(MenuItem::Spojeni));
   konec_->setVisible(console_.menuVisible(MenuItem::Konec));
   if (spojeni_->text() != console_.link().spojeniCaption()) spojeni_->setText(console_.link().spojeniCaption());

@@ -22,6 +22,10 @@ namespace zoren::platform {
 class Scheduler;
 }
 
+namespace zoren::reports {
+class QtReportPreview;
+}
+
 namespace zoren::shell {
 
 class BusyCursorWindow;
@@ -66,11 +70,15 @@ class TForm1 final : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   QAction* nastaveni_ = nullptr;
   QAction* komunikace_ = nullptr;
+  QAction* statistiky_ = nullptr;
+  QAction* souty_ = nullptr;
   QAction* spojeni_ = nullptr;
+  QAction* vetka_ = nullptr;
   QAction* konec_ = nullptr;
   std::map<platform::HotKey, QShortcut*> shortcuts_;
   std::unique_ptr<platform::GlobalHotKeys> globalHotKeys_;
   BusyCursorWindow* busyCursor_ = nullptr;
+  std::unique_ptr<reports::QtReportPreview> reportPreview_;
   bool shownByConsole_ = false;
   bool ended_ = false;
 };

@@ -1,0 +1,86 @@
+// Laying bands out on pages: the layout every report of the console shares.
+//
+// A report is a run of bands (strips of the page's or a column's width with items placed inside
+// them). The flow puts the page header at the top of every page (or only where asked), the title
+// below it on the first page, and the column header at the top of every column; the body bands
+// (group headers and footers, detail lines, the summary) run down the current column, then the
+// next column, then a new page. A band is never cut: one that does not fit the rest of a column
+// moves on whole. The page footer sits at the bottom of every page; it is laid out last, when the
+// page count is known, so it can print "page n of m".
+#pragma once
+
+#include "reports/document.h"
+
+#include <functional>
+
+namespace zoren::reports {
+
+// A horizontal strip. Items are placed relative to the band's top-left corner.
+struct Band {
+  double heightMm = 0;
+  std::vector<Item> items;
+
+  Band& text(const QRectF& rect, const QString& text, const TextStyle& style, Align align = Align::Left,
+             bool framed = false);
+  Band& line(QPointF from, QPointF to, double widthMm = 0.25);
+  Band& area(const QRectF& rect, std::optional<int> grey, bool framed);
+};
+
+// Where a page stands in the document, for headers and footers.
+struct PageInfo {
+  int number = 1;  // 1-based
+  int count = 0;   // known to footers; 0 for headers, which are laid out before the count is known
+};
+
+// The bands that frame the body. Each builder gets the width it is laid out in (the printable
+// width, or a column's width for the column header); an empty builder prints nothing.
+struct PageFrame {
+  PageFormat format;
+  int columns = 1;          // the body runs in 1 … 3 columns
+  double columnGapMm = 4;
+  std::function<Band(double width, const PageInfo&)> pageHeader;
+  bool pageHeaderOnFirstPage = true;
+  std::function<Band(double width)> title;  // first page only, below the page header
+  std::function<Band(double columnWidth)> columnHeader;
+  double pageFooterHeightMm = 0;
+  std::function<Band(double width, const PageInfo&)> pageFooter;
+  bool pageFooterOnLastPage = true;
+};
+
+class BandFlow {
+ public:
+  explicit BandFlow(PageFrame frame);
+
+  // The width a body band is laid out in.
+  [[nodiscard]] double columnWidth() const { return columnWidth_; }
+
+  // Puts a body band into the current column; a band that does not fit the rest of the column goes
+  // whole to the next column or page. A band taller than an empty column is placed and cut there.
+  void place(const Band& band);
+  // The next band starts on a new page, unless the current page holds no body band yet.
+  void breakPage();
+  [[nodiscard]] bool bodyEmpty() const { return !bodyPlaced_; }
+
+  // The finished document: page headers and footers with their numbers.
+  [[nodiscard]] Document finish(const QString& title);
+
+ private:
+  void startPage();
+  void startColumn();
+  void put(const Band& band, double x);
+
+  PageFrame frame_;
+  double columnWidth_;
+  std::vector<Page> pages_;
+  int column_ = 0;
+  double bodyTop_ = 0;
+  double y_ = 0;
+  bool bodyPlaced_ = false;        // on the current page
+  bool columnBodyPlaced_ = false;  // in the current column
+};
+
+// Points to millimetres and report pixels (96 per inch) to millimetres.
+constexpr double pointsToMm(double points) { return points * 25.4 / 72.0; }
+constexpr double pixelsToMm(double pixels) { return pixels * 25.4 / 96.0; }
+
+}  // namespace zoren::reports

@@ -1,0 +1,109 @@
+#include "reports/count_sheet_command.h"
+
+#include "common/checked_int.h"
+#include "counting/counting_saver.h"
+#include "counting/main_counting.h"
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "reports/count_sheet_document.h"
+#include "reports/report_preview.h"
+#include "settings/settings_record.h"
+#include "storage/messages.h"
+#include "storage/table_dataset.h"
+
+namespace zoren::reports {
+namespace {
+
+// The counting table as stored for the time of the command: no filter, record order.
+class StoredOrder {
+ public:
+  explicit StoredOrder(storage::TTableDataset& table)
+      : table_(table), filtered_(table.Filtered()), indexName_(table.IndexName()) {
+    if (filtered_) table_.setFiltered(false);
+    if (!indexName_.empty()) table_.setIndexName(std::string());
+  }
+  ~StoredOrder() {
+    if (!table_.Active()) return;
+    if (!indexName_.empty()) table_.setIndexName(indexName_);
+    if (filtered_) table_.setFiltered(true);
+  }
+  StoredOrder(const StoredOrder&) = delete;
+  StoredOrder& operator=(const StoredOrder&) = delete;
+
+ private:
+  storage::TTableDataset& table_;
+  bool filtered_;
+  std::string indexName_;
+};
+
+}  // namespace
+
+void startCountingAfterSheet(counting::MainCounting& counting, const QDate& today) {
+  counting.takeBaselines();
+  counting::CurrentCounting& current = counting.counting();
+  current.correctionMode = false;
+  current.correctionFlags = {};
+  current.motorStartSnapshots = current.channels;
+  counting::CountingInputs& inputs = counting.inputs();
+  inputs.note.clear();
+  inputs.banknotes = QStringLiteral("0");
+  inputs.inventory = QStringLiteral("0");
+  inputs.collectionDate = today;
+  counting.inputsChanged();
+}
+
+void CountSheetCommand::Vetka1Click() {
+  if (services_.motorRuns()) return;
+  services_.busyCursor(true);
+  std::optional<Document> document;
+  {
+    StoredOrder stored(services_.table);
+    std::optional<CountSheetRecord> sheet;
+    try {
+      const QString worker = services_.delnik ? services_.delnik() : QString();
+      sheet = composeCountSheet(services_.table, services_.dialogs, services_.scheduler.now(), worker);
+    } catch (const IntegerOverflow& overflow) {
+      services_.dialogs.error(QStringLiteral("Výčetku nelze sestavit: ") + QString::fromUtf8(overflow.what()));
+    } catch (const storage::StorageError& error) {
+      services_.dialogs.error(QStringLiteral("Výčetku nelze sestavit, tabulku počítání nelze přečíst:\r") +
+                              QString::fromUtf8(error.what()));
+    }
+    if (sheet && services_.dialogs.ask(platform::DialogIcon::Confirmation, kCountSheetQuestion) && store(*sheet)) {
+      const settings::SettingsRecord& settings = services_.settings;
+      document = countSheetDocument(readCountSheet(services_.table),
+                                    {settings.text(settings::Setting::firma), settings.text(settings::Setting::cislouctu),
+                                     settings.text(settings::Setting::mena)},
+                                    services_.locale, services_.scheduler.now());
+    }
+  }
+  if (document && preview_) {
+    preview_->preview(*document);
+    services_.busyCursor(false);  // the preview's closing
+  }
+  services_.busyCursor(false);
+  services_.startFreshCounting();
+}
+
+bool CountSheetCommand::store(const CountSheetRecord& sheet) {
+  std::int32_t recordsBefore = -1;
+  try {
+    recordsBefore = counting::wholeRecordsOnDisk(services_.table, services_.registry);
+    storeCountSheet(services_.table, sheet);
+    return true;
+  } catch (const storage::StorageError& error) {
+    QString message = QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:\r") +
+                      QString::fromUtf8(error.what());
+    if (recordsBefore >= 0) {
+      const counting::AppendUndo undo = counting::undoFailedAppend(services_.table, services_.registry, recordsBefore);
+      if (undo == counting::AppendUndo::TableClosed) {
+        message += QStringLiteral("\rTabulku počítání se nepodařilo znovu otevřít: ukončete program a spusťte jej znovu.");
+      } else if (undo == counting::AppendUndo::Failed) {
+        message += QStringLiteral("\rNelze ověřit, zda výčetka v tabulce nezůstala: ověřte ji ve výpisu počítání.");
+      }
+    }
+    services_.dialogs.error(message);
+    return false;
+  }
+}
+
+}  // namespace zoren::reports

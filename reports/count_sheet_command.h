@@ -1,0 +1,72 @@
+// The main menu's "Výčetka" (`Vetka1`): builds the count sheet of the period that ends now, asks
+// "Chcete dokončit výčetku a aktualizovat data?", on Yes stores it in the counting table and shows
+// its print preview, and whatever the answer starts a fresh current counting. Refused silently
+// while the motor runs. The busy cursor runs from the start until the preview closes.
+//
+// The walk follows the counting table as stored: a filter of the listing and an index order are
+// switched off for the walk and restored afterwards. The record is composed before the question
+// and written only on Yes, so no half-written row waits in the table while the question is open.
+#pragma once
+
+#include "reports/count_sheet.h"
+
+#include <QLocale>
+
+#include <functional>
+
+namespace zoren::counting {
+class MainCounting;
+}
+namespace zoren::platform {
+class Dialogs;
+class Scheduler;
+}  // namespace zoren::platform
+namespace zoren::settings {
+class SettingsRecord;
+}
+namespace zoren::storage {
+class TTableDataset;
+class TTableRegistry;
+}  // namespace zoren::storage
+
+namespace zoren::reports {
+
+class ReportPreview;
+
+inline const QString kCountSheetQuestion = QStringLiteral("Chcete dokončit výčetku a aktualizovat data?");
+
+// What the command works with; every reference must outlive it.
+struct CountSheetServices {
+  storage::TTableDataset& table;  // the counting table
+  storage::TTableRegistry& registry;  // the one the table opens its files through
+  platform::Dialogs& dialogs;
+  platform::Scheduler& scheduler;
+  const settings::SettingsRecord& settings;
+  QLocale locale;
+  std::function<bool()> motorRuns;
+  std::function<void(bool)> busyCursor;    // `start` of the busy cursor
+  std::function<QString()> delnik;         // who is logged in, as the main window shows it
+  std::function<void()> startFreshCounting;
+};
+
+// The fresh current counting after a count sheet: baselines taken, correction state off,
+// motor-start snapshots retaken, note emptied, banknotes and inventory "0", collection date
+// `today`. No sum reset; the source stays picked.
+void startCountingAfterSheet(counting::MainCounting& counting, const QDate& today);
+
+class CountSheetCommand {
+ public:
+  explicit CountSheetCommand(CountSheetServices services) : services_(std::move(services)) {}
+
+  void setPreview(ReportPreview* preview) { preview_ = preview; }
+  void Vetka1Click();
+
+ private:
+  // Stores the sheet; on failure tells the operator and leaves the table without it.
+  bool store(const CountSheetRecord& sheet);
+
+  CountSheetServices services_;
+  ReportPreview* preview_ = nullptr;
+};
+
+}  // namespace zoren::reports

@@ -1,0 +1,142 @@
+#include "reports/report_renderer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace zoren::reports {
+namespace {
+
+constexpr int kPdfResolution = 1200;
+
+QRectF toDevice(const QRectF& mm, double dotsPerMm) {
+  return {mm.left() * dotsPerMm, mm.top() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm};
+}
+
+QFont fontOf(const TextStyle& style) {
+  QFont font(style.family);
+  font.setPointSizeF(style.pointSize);
+  font.setBold(style.bold || style.family == QLatin1String("Arial Black"));
+  if (style.family == QLatin1String("Arial Black")) font.setWeight(QFont::Black);
+  font.setUnderline(style.underline);
+  return font;
+}
+
+Qt::Alignment alignmentOf(Align align) {
+  switch (align) {
+    case Align::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QPen penOf(double widthMm, double dotsPerMm) {
+  QPen pen(Qt::black);
+  pen.setWidthF(std::max(1.0, widthMm * dotsPerMm));
+  return pen;
+}
+
+void draw(QPainter& painter, const TextItem& item, double dotsPerMm) {
+  const QRectF box = toDevice(item.rect, dotsPerMm);
+  if (item.framed) {
+    painter.setPen(penOf(0.2, dotsPerMm));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+  }
+  const QFont font = fontOf(item.style);
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgb(item.style.colour));
+  // A framed text keeps a small inner margin; text wider than its box is shortened with "…".
+  const double inset = item.framed ? 0.8 * dotsPerMm : 0;
+  const QRectF inner = box.adjusted(inset, 0, -inset, 0);
+  const QString shown =
+      QFontMetricsF(font, painter.device()).elidedText(item.text, Qt::ElideRight, inner.width() + 0.5);
+  painter.drawText(inner, static_cast<int>(alignmentOf(item.align) | Qt::TextSingleLine), shown);
+}
+
+void draw(QPainter& painter, const LineItem& item, double dotsPerMm) {
+  painter.setPen(penOf(item.widthMm, dotsPerMm));
+  painter.drawLine(item.from * dotsPerMm, item.to * dotsPerMm);
+}
+
+void draw(QPainter& painter, const AreaItem& item, double dotsPerMm) {
+  painter.setPen(item.framed ? penOf(0.2, dotsPerMm) : QPen(Qt::NoPen));
+  painter.setBrush(item.grey ? QBrush(QColor(*item.grey, *item.grey, *item.grey)) : QBrush(Qt::NoBrush));
+  painter.drawRect(toDevice(item.rect, dotsPerMm));
+}
+
+}  // namespace
+
+void installFontSubstitutes() {
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
+  QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans"));
+}
+
+void drawPage(QPainter& painter, const Document& document, std::size_t pageIndex, double dotsPerMm) {
+  installFontSubstitutes();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  for (const Item& item : document.pages.at(pageIndex).items) {
+    std::visit([&](const auto& shape) { draw(painter, shape, dotsPerMm); }, item);
+  }
+  painter.restore();
+}
+
+void paintDocument(const Document& document, QPagedPaintDevice& device) {
+  QPainter painter(&device);
+  const double dotsPerMm = device.logicalDpiX() / 25.4;
+  for (std::size_t page = 0; page < document.pages.size(); ++page) {
+    if (page > 0) device.newPage();
+    drawPage(painter, document, page, dotsPerMm);
+  }
+}
+
+bool writePdf(const Document& document, const QString& path, QString& error) {
+  const QString temporary = path + QStringLiteral(".part");
+  {
+    QPdfWriter writer(temporary);
+    writer.setResolution(kPdfResolution);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("ZOREN"));
+    writer.setPageLayout(QPageLayout(QPageSize(document.format.sizeMm, QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF()));
+    paintDocument(document, writer);
+  }
+  // The file is written beside its place and moved there whole, so a failure never leaves half a
+  // report under the name asked for.
+  QFile written(temporary);
+  if (!written.exists() || written.size() == 0) {
+    written.remove();
+    error = QStringLiteral("Soubor PDF %1 nelze zapsat.").arg(QFileInfo(path).absoluteFilePath());
+    return false;
+  }
+  QFile::remove(path);
+  if (!written.rename(path)) {
+    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), written.errorString());
+    written.remove();
+    return false;
+  }
+  return true;
+}
+
+QImage renderPage(const Document& document, std::size_t pageIndex, double dpi) {
+  const double dotsPerMm = dpi / 25.4;
+  QImage image(qRound(document.format.sizeMm.width() * dotsPerMm), qRound(document.format.sizeMm.height() * dotsPerMm),
+               QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+  image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  drawPage(painter, document, pageIndex, dotsPerMm);
+  return image;
+}
+
+}  // namespace zoren::reports

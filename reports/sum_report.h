@@ -1,0 +1,65 @@
+// The sum report "Součet počítání dle jednotlivých automatů": the coins (ZORENSUMA) and bank notes
+// (BANKOVKY) of the correct countings whose date of coin collection (DAT_WORKER) lies in an
+// interval, both ends included, per coin source and over all. US Letter portrait, 10 mm margins.
+//
+// The report walks the counting table in its current order (the console orders it by ZDROJ) and
+// groups consecutive records by ZDROJ. Every group met gets its footer with its sum, also when no
+// record of it falls into the interval (count-sheet records form the group "DENOMINATIONAL
+// BREAK", always with zero). A group whose first record is a correct counting is opened by a thin
+// header strip, which starts a new page when each source is to be on a page of its own. Detail
+// lines (one per counted record) print only when asked; the sums are the same either way.
+//
+// The document holds only what is drawn: a run over any number of countings keeps one sum per
+// source and the pages, never the records.
+#pragma once
+
+#include "reports/document.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <optional>
+#include <vector>
+
+namespace zoren::storage {
+class TDataSet;
+}
+
+namespace zoren::reports {
+
+inline const QString kSumReportTitle = QStringLiteral("Součet počítání dle jednotlivých automatů");
+
+struct SumReportOptions {
+  QDate from;
+  QDate to;
+  bool detail = false;         // one line per counting
+  bool pagePerSource = false;  // each source on a new page
+  int columns = 1;             // 1 … 3
+};
+
+struct SourceSum {
+  QString source;
+  qint64 cents = 0;  // coins and bank notes of the group's counted records
+};
+
+struct SumReportTotals {
+  std::vector<SourceSum> sources;  // in the order met
+  qint64 coinCents = 0;
+  qint64 banknoteCents = 0;
+};
+
+struct SumReport {
+  Document document;
+  SumReportTotals totals;
+};
+
+// The title line: "… v období od:" from " do:" to, dates written "d.M yyyy".
+QString sumReportTitleLine(const QDate& from, const QDate& to);
+
+// The report over `table` (open, in the order to group by) from its first row; nothing when the
+// table shows no record.
+std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumReportOptions& options,
+                                        const QLocale& locale, const QDateTime& printedAtMoment);
+
+}  // namespace zoren::reports
