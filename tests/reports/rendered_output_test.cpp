@@ -131,7 +131,7 @@ TEST(RenderedOutput, PagesRenderAsPictures) {
   if (pictures.isEmpty()) return;
   const QDir dir(QString::fromLocal8Bit(pictures));
   EXPECT_TRUE(renderPage(sheet, 0, 80).save(dir.filePath(QStringLiteral("count_sheet.png"))));
-  EXPECT_TRUE(renderPage(sampleSumReport(12, true, 3), 0, 80).save(dir.filePath(QStringLiteral("sum_report.png"))));
+  EXPECT_TRUE(renderPage(sampleSumReport(30, true, 3), 0, 80).save(dir.filePath(QStringLiteral("sum_report.png"))));
 }
 
 }  // namespace
