@@ -51,6 +51,8 @@ class ZorenReport : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("LANG"), QStringLiteral("cs_CZ.UTF-8"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // as under cron
+    environment.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZOREN_REPORT_PATH), arguments);
     ToolRun result;
@@ -75,6 +77,7 @@ TEST_F(ZorenReport, WritesTheSumReportOfAnInterval) {
                               QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf("soucty.pdf")});
   ASSERT_EQ(result.status, 0) << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QStringLiteral("1 page"))) << result.out.toStdString();
+  EXPECT_EQ(result.err, QString());  // a scheduled job mails nothing when all went well
   EXPECT_EQ(pdfPages(pdf("soucty.pdf")), 1);
   const QString text = pdfText(pdf("soucty.pdf"));
   for (const char* expected : {"v období od:1.5 2026 do:31.5 2026", "Automat 1", "1 500,00", "Bufet U Řeky",

@@ -139,6 +139,13 @@ int runCountSheet(const std::vector<std::string>& args) {
                                      QString::fromStdString(parsed.values["--pdf"]), std::cout, std::cerr);
 }
 
+// Qt's note that a runtime directory is missing (as under cron) says nothing to the tool's users
+// and would turn every scheduled run into mail; every other message of Qt goes to stderr.
+void quietRuntimeDirectoryNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  std::cerr << qFormatLogMessage(type, context, message).toStdString() << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +158,7 @@ int main(int argc, char** argv) {
   if (all[0] != "sums" && all[0] != "count-sheet") return usageError("unknown command '" + all[0] + "'");
   // Fonts and the PDF writer need a GUI application; the tool never shows a window.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietRuntimeDirectoryNote);
   QGuiApplication application(argc, argv);
   const std::vector<std::string> args(all.begin() + 1, all.end());
   return all[0] == "sums" ? runSums(args) : runCountSheet(args);
