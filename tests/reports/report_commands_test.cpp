@@ -47,6 +47,7 @@ class ReportCommands : public ::testing::Test {
     inputs.inventory = QStringLiteral("12");
     inputs.collectionDate = QDate(2026, 11, 30);
     console->counting().counting().correctionMode = true;
+    console->counting().counting()[settings::Channel::U].machineCount = 130;  // coins since the baseline
   }
 
   void expectFreshCounting() {
@@ -55,7 +56,10 @@ class ReportCommands : public ::testing::Test {
     EXPECT_EQ(inputs.banknotes, QStringLiteral("0"));
     EXPECT_EQ(inputs.inventory, QStringLiteral("0"));
     EXPECT_EQ(inputs.collectionDate, rig.scheduler.now().date());
-    EXPECT_FALSE(console->counting().counting().correctionMode);
+    const counting::CurrentCounting& current = console->counting().counting();
+    EXPECT_FALSE(current.correctionMode);
+    EXPECT_EQ(current[settings::Channel::U].baselineCount, 130);
+    EXPECT_EQ(current.motorStartSnapshots[0].machineCount, 130);
   }
 
   ConsoleRig rig;
@@ -96,6 +100,20 @@ TEST_F(ReportCommands, AnsweringNoWritesNothingButStillStartsAFreshCounting) {
   EXPECT_EQ(console->countingTable().RecordCount(), 3);
   EXPECT_TRUE(preview.shown.empty());
   expectFreshCounting();
+}
+
+TEST_F(ReportCommands, ATableThatCannotTakeTheSheetIsToldAndKeepsWhatItHeld) {
+  storage::TTableDataset& table = console->countingTable();
+  table.Close();
+  table.setReadOnly(true);
+  table.Open();
+  rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);
+  console->Vetka1Click();
+  EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:")))
+      << rig.dialogs.texts().last().toStdString();
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(table.State(), storage::DataSetState::Browse);
+  EXPECT_TRUE(preview.shown.empty());
 }
 
 TEST_F(ReportCommands, VycetkaWalksTheTableAsStoredWhateverTheFilter) {
