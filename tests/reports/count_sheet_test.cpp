@@ -70,6 +70,7 @@ TEST(CountSheetWalk, TotalsThePeriodSinceThePreviousSheet) {
       {"a wrong counting with other package sizes does not matter",
        {countSheetRow(sheetDay, {}), wrong(withPackageU(counting(100, 100), 800)), counting(200, 300)},
        200, 1, 300, sheetDay, true, {}},
+      {"an empty table gives a sheet of zeros without a period start", {}, 0, 0, 0, QDate(), true, {}},
       {"a sheet right after a sheet holds only the carry-over",
        {counting(400, 1400), countSheetRow(sheetDay, {400, 0, 0, 0, 0, 0})},
        400, 0, 400, sheetDay, true, {}},
