@@ -20,6 +20,7 @@
 #include "records/table_copy.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
+#include "settings/zoren_nastaveni.h"
 #include "shell/busy_cursor.h"
 #include "shell/login.h"
 #include "shell/screen_layout.h"
@@ -54,7 +55,7 @@ class StartupError : public std::runtime_error {
 };
 
 // The main menu's items whose windows exist.
-enum class MenuItem { Nastaveni, Komunikace, Spojeni, Konec };
+enum class MenuItem { Nastaveni, Komunikace, Zoren, Spojeni, Konec };
 
 class Console : public platform::Observable {
  public:
@@ -72,6 +73,8 @@ class Console : public platform::Observable {
 
   // Main menu.
   void Komunikace1Click();
+  // "Zoren": the settings window, modal; refused silently while the motor runs.
+  void Zoren3Click();
   void spojeniClick();
   // "Konec se zálohováním": the weekday backup when set, then the closing dialogue.
   void Konec1Click();
@@ -110,6 +113,7 @@ class Console : public platform::Observable {
   [[nodiscard]] counting::ResetMenu& resetMenu() { return resetMenu_; }
   [[nodiscard]] counting::JamWizard& jamWizard() { return wizard_; }
   [[nodiscard]] records::ProgressPanel& progressPanel() { return progress_; }
+  [[nodiscard]] settings::ZorenNastaveni& zorennastaveni() { return zorennastaveni_; }
   [[nodiscard]] LoginWindow& vstup() { return login_; }
   [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
   [[nodiscard]] storage::TTableDataset& countingTable() { return countingTable_; }
@@ -155,6 +159,7 @@ class Console : public platform::Observable {
   counting::JamWizard wizard_;
   records::ProgressPanel progress_;
   records::TableCopier copier_;
+  settings::ZorenNastaveni zorennastaveni_;
   LoginWindow login_;
   BusyCursor busyCursor_;
 

@@ -7,6 +7,7 @@
 #include "counting/stopka_window.h"
 #include "link/cteni_window.h"
 #include "link/komunikace_window.h"
+#include "settings/zoren_nastaveni_window.h"
 #include "shell/busy_cursor_window.h"
 #include "shell/console.h"
 #include "shell/counting_panel_window.h"
@@ -59,6 +60,8 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
   console_.subscribe([this] { render(); });
   console_.link().subscribe([this] { render(); });
   console_.counting().subscribe([this] { render(); });
+  // The reverse button follows its setting at once.
+  console_.zorennastaveni().subscribe([this] { render(); });
   console_.progressPanel().subscribe([this] { renderProgress(); });
   render();
   renderProgress();
@@ -74,11 +77,14 @@ void TForm1::createMenu() {
   nastaveni_ = zoren1->menuAction();
   komunikace_ = zoren1->addAction(QStringLiteral("Komunikace"));
   komunikace_->setObjectName(QStringLiteral("Komunikace1"));
+  zoren3_ = zoren1->addAction(QStringLiteral("Zoren"));
+  zoren3_->setObjectName(QStringLiteral("Zoren3"));
   spojeni_ = bar->addAction(QString());
   spojeni_->setObjectName(QStringLiteral("spojeni"));
   konec_ = bar->addAction(QStringLiteral("Konec se zálohováním"));
   konec_->setObjectName(QStringLiteral("Konec1"));
   connect(komunikace_, &QAction::triggered, this, [this] { console_.Komunikace1Click(); });
+  connect(zoren3_, &QAction::triggered, this, [this] { console_.Zoren3Click(); });
   connect(spojeni_, &QAction::triggered, this, [this] { console_.spojeniClick(); });
   connect(konec_, &QAction::triggered, this, [this] { console_.Konec1Click(); });
 }
@@ -92,6 +98,7 @@ void TForm1::createChildWindows(platform::Scheduler& scheduler) {
   new counting::ResetMenuWindow(console_.resetMenu(), this);
   new counting::Tblokovani(console_.jamWizard(), this);
   new Tvstup(console_.vstup(), this);
+  new settings::Tzorennastaveni(console_.zorennastaveni(), this);
 }
 
 void TForm1::createHotKeys(bool globalHotKeys) {
@@ -156,6 +163,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::render() {
   nastaveni_->setVisible(console_.menuVisible(MenuItem::Nastaveni));
   komunikace_->setVisible(console_.menuVisible(MenuItem::Komunikace));
+  zoren3_->setVisible(console_.menuVisible(MenuItem::Zoren));
   spojeni_->setVisible(console_.menuVisible(MenuItem::Spojeni));
   konec_->setVisible(console_.menuVisible(MenuItem::Konec));
   if (spojeni_->text() != console_.link().spojeniCaption()) spojeni_->setText(console_.link().spojeniCaption());

@@ -66,6 +66,7 @@ class TForm1 final : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   QAction* nastaveni_ = nullptr;
   QAction* komunikace_ = nullptr;
+  QAction* zoren3_ = nullptr;
   QAction* spojeni_ = nullptr;
   QAction* konec_ = nullptr;
   std::map<platform::HotKey, QShortcut*> shortcuts_;
