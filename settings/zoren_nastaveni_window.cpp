@@ -242,7 +242,10 @@ QWidget* Tzorennastaveni::consoleOptions() {
   row(2, QStringLiteral("Měna"), edit(Setting::mena, group));
   QLineEdit* edit1 = edit(Setting::Edit1, group);
   QLineEdit* edit2 = edit(Setting::Edit2, group);
-  for (QLineEdit* password : {edit1, edit2}) password->setEchoMode(QLineEdit::Password);
+  for (QLineEdit* password : {edit1, edit2}) {
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+  }
   row(3, QStringLiteral("Administrátorské heslo:"), edit1);
   label16_ = caption(ZorenNastaveni::kLabel16, group);
   label16_->setObjectName(QStringLiteral("Label16"));

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,9 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_FALSE(child<QWidget>(window, "Panel1").isVisible());
     EXPECT_EQ(child<QLineEdit>(window, "Edit1").echoMode(), QLineEdit::Password);
     EXPECT_EQ(child<QLineEdit>(window, "Edit2").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "Edit1").style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                                    &child<QLineEdit>(window, "Edit1")),
+              '*');
 
     // Edits change the settings at once; what the edits accept.
     auto& uz = child<QLineEdit>(window, "uz");

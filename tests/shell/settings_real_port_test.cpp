@@ -17,11 +17,13 @@
 #include "tests/support/operator_actions.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,20 +65,32 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
 
   settings::ZorenNastaveni& nastaveni = console.zorennastaveni();
   auto* zoren3 = form.findChild<QAction*>(QStringLiteral("Zoren3"));
+  auto* window = form.findChild<QDialog*>(QStringLiteral("zorennastaveni"));
+  ASSERT_NE(window, nullptr);
   ASSERT_NE(zoren3, nullptr);
   ASSERT_TRUE(zoren3->isVisible());
   bool transferred = false;
   zoren::testing::whenTrue(scheduler, [&] { return nastaveni.visible(); }, [&] {
-    form.findChild<QSpinBox*>(QStringLiteral("ucpani"))->setValue(60);
-    form.findChild<QPushButton*>(QStringLiteral("nastavzoren"))->click();
+    window->findChild<QSpinBox*>(QStringLiteral("ucpani"))->setValue(60);
+    window->findChild<QPushButton*>(QStringLiteral("nastavzoren"))->click();
     // Past the transfer and the read-back, the window is closed.
     zoren::testing::whenTrue(
         scheduler, [&] { return !nastaveni.transfer().running() && !console.link().cteni().visible(); },
         [&] {
           transferred = true;
-          form.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+          window->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         });
   });
+  // A machine that never answers must not hold the test for ever.
+  QTimer patience;
+  patience.setSingleShot(true);
+  QObject::connect(&patience, &QTimer::timeout, [&] {
+    ADD_FAILURE() << "the settings window is still open";
+    nastaveni.FormActivate();
+    nastaveni.editChanged(Setting::Edit2, console.settingsRecord().text(Setting::Edit1));
+    nastaveni.FormCloseQuery();
+  });
+  patience.start(30000);
   zoren3->trigger();
 
   EXPECT_TRUE(transferred);
