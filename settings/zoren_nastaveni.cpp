@@ -119,14 +119,18 @@ bool ZorenNastaveni::FormCloseQuery() {
       keepOpen = true;
     }
   }
+  if (keepOpen) {
+    changed();
+    return false;
+  }
   if (transfer_.running()) {
     transfer_.afterTransfer([this] { counting_.applyChannelSettings(); });
   } else {
     counting_.applyChannelSettings();
   }
-  if (!keepOpen) visible_ = false;
+  visible_ = false;
   changed();
-  return !keepOpen;
+  return true;
 }
 
 QString ZorenNastaveni::verze() const {

@@ -15,12 +15,14 @@
 //   3. "NASTAV" enabled (changes not sent): "Provedenné změny nejsou uloženy.\rNECHCETE je
 //      uložit?"; Yes gives the changes up and reads the machine's settings back (CheckLink), No
 //      keeps the window open;
-//   4. in every case applyChannelSettings: the main window shows the channel records and the
-//      coin value and capacity settings take them back;
-//   5. the window hides unless step 2 or 3 kept it open.
+//   4. unless step 2 or 3 kept it open: applyChannelSettings (the main window shows the channel
+//      records and the coin value and capacity settings take them back), and the window hides.
 //
-// A transfer still running when the window closes goes on to its end; applyChannelSettings then
-// waits for that end, so that the edits the transfer is about to send are not overwritten first.
+// applyChannelSettings waits for the close that goes through: run while the window stays open it
+// would put the channel records back into the edits, and the changes kept for "NASTAV" would be
+// lost. A transfer still running when the window closes goes on to its end; applyChannelSettings
+// then waits for that end too, so that the edits the transfer is about to send are not
+// overwritten first.
 #pragma once
 
 #include "platform/observable.h"

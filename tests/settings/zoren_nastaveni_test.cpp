@@ -57,6 +57,7 @@ struct CloseCase {
   QStringList texts;
   bool closes;
   bool readsBack;
+  const char* capacityAfterwards;  // `vz`, changed to 900 when changes are unsent
 };
 
 const QString kPasswordMessage = QStringLiteral("Administrátorské heslo\r je špatně ověřeno.");
@@ -64,7 +65,7 @@ const QString kQuestion = QStringLiteral("Provedenné změny nejsou uloženy.\rN
 
 class ClosingSteps : public ::testing::TestWithParam<CloseCase> {};
 
-TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettingsInEveryCase) {
+TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettingsWhenItCloses) {
   const CloseCase& param = GetParam();
   NastaveniRig rig;
   int focusOnEdit1 = 0;
@@ -72,16 +73,20 @@ TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettings
   bool closed = false;
   std::vector<std::string> sentDuringClose;
   std::optional<QString> storedEdit2;
+  QString capacity;
+  QString currency;
   rig.openWindow([&] {
     ZorenNastaveni& window = rig.nastaveni;
     window.editChanged(Setting::mena, QStringLiteral("CZK"));
     if (param.passwordsDiffer) window.editChanged(Setting::Edit2, QStringLiteral("jine heslo"));
-    if (param.changesUnsent) window.spinEditChanged(Setting::ucpani, 60);
+    if (param.changesUnsent) window.editChanged(Setting::vz, QStringLiteral("900"));
     if (param.answer) rig.dialogs.queueAnswer(*param.answer);
     rig.commandsSinceLastLook();
     closed = window.FormCloseQuery();
     sentDuringClose = rig.commandsSinceLastLook();
     storedEdit2 = rig.store.value(kSettingsKey, "Edit2_Text");
+    capacity = window.record().text(Setting::vz);
+    currency = rig.counting.kacky();
     if (!closed) {
       // Put right what kept it open, and close.
       window.editChanged(Setting::Edit2, window.record().text(Setting::Edit1));
@@ -97,20 +102,23 @@ TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettings
   EXPECT_EQ(sentDuringClose.size(), param.readsBack ? 9u : 0u);
   // Saved before the checks: the texts as they were when the close was asked for.
   EXPECT_EQ(storedEdit2, param.passwordsDiffer ? QStringLiteral("jine heslo") : QStringLiteral("varek"));
-  // applyChannelSettings ran: the main window took the currency.
+  // A kept change stays in its edit for "NASTAV"; given up, the machine's value is back.
+  EXPECT_EQ(capacity, QString::fromLatin1(param.capacityAfterwards));
+  // applyChannelSettings ran with the close that went through: the main window took the currency.
+  EXPECT_EQ(currency, param.closes ? QStringLiteral("CZK") : QStringLiteral("Kč"));
   EXPECT_EQ(rig.counting.kacky(), QStringLiteral("CZK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ZorenNastaveni, ClosingSteps,
-    ::testing::Values(CloseCase{"NothingToAsk", false, false, std::nullopt, {}, true, false},
-                      CloseCase{"PasswordsDiffer", true, false, std::nullopt, {kPasswordMessage}, false, false},
-                      CloseCase{"ChangesGivenUp", false, true, DialogAnswer::Yes, {kQuestion}, true, true},
-                      CloseCase{"ChangesKept", false, true, DialogAnswer::No, {kQuestion}, false, false},
+    ::testing::Values(CloseCase{"NothingToAsk", false, false, std::nullopt, {}, true, false, "1000"},
+                      CloseCase{"PasswordsDiffer", true, false, std::nullopt, {kPasswordMessage}, false, false, "1000"},
+                      CloseCase{"ChangesGivenUp", false, true, DialogAnswer::Yes, {kQuestion}, true, true, "1000"},
+                      CloseCase{"ChangesKept", false, true, DialogAnswer::No, {kQuestion}, false, false, "900"},
                       CloseCase{"PasswordsDifferAndChangesGivenUp", true, true, DialogAnswer::Yes,
-                                {kPasswordMessage, kQuestion}, false, true},
+                                {kPasswordMessage, kQuestion}, false, true, "1000"},
                       CloseCase{"PasswordsDifferAndChangesKept", true, true, DialogAnswer::No,
-                                {kPasswordMessage, kQuestion}, false, false}),
+                                {kPasswordMessage, kQuestion}, false, false, "900"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ZorenNastaveni, ACoinValueGivenUpAtTheCloseComesBackFromTheStoreAtTheNextOpening) {
