@@ -47,6 +47,8 @@ ZorenNastaveni::ZorenNastaveni(const NastaveniParts& parts, const NastaveniServi
   });
 }
 
+ZorenNastaveni::~ZorenNastaveni() { settings_.onChanged({}); }
+
 void ZorenNastaveni::settingChanged(Setting setting) {
   if (setting == Setting::Edit1 || setting == Setting::Edit2) {
     label16_ = passwordStatus(settings_.text(Setting::Edit1), settings_.text(Setting::Edit2));

@@ -72,13 +72,16 @@ class ZorenNastaveni final : public platform::Observable {
 
   // Takes over the record's change announcements.
   ZorenNastaveni(const NastaveniParts& parts, const NastaveniServices& services);
+  ~ZorenNastaveni();
   ZorenNastaveni(const ZorenNastaveni&) = delete;
   ZorenNastaveni& operator=(const ZorenNastaveni&) = delete;
 
   // The administrator's menu command: the record restored from the store, the window shown
   // modally and active (marks cleared, "NASTAV" disabled); returns once it has closed.
   void showModal();
-  // The window has become active by being opened.
+  // The window has become active by being opened. Only the opening counts: coming back from a
+  // message box, the query window or another program keeps the marks, so changes not yet sent
+  // are still asked about at the close.
   void FormActivate() { transfer_.FormActivate(); }
 
   // The bound controls: edits (`uh` … `zz`, `adresar`, `firma`, `cislouctu`, `mena`, `Edit1`,

@@ -13,7 +13,6 @@
 
 #include <map>
 
-class QAbstractButton;
 class QCheckBox;
 class QFrame;
 class QLabel;
