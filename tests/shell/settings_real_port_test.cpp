@@ -95,20 +95,29 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
 
   EXPECT_TRUE(transferred);
   EXPECT_FALSE(nastaveni.visible());
+
+  // The log after the settings line; the machine's replies to the queries after the transfer may
+  // still be on their way on a loaded computer, so they are waited for.
+  const auto loggedAfterTransfer = [&] {
+    QFile log(dir.filePath(QStringLiteral("Logfile.zoren")));
+    if (!log.open(QIODevice::ReadOnly)) return QStringList();
+    const QStringList logged =
+        QString::fromStdString(storage::fromCodePage(log.readAll().toStdString(), storage::CodePage::Cp1250))
+            .split(QStringLiteral("\r\n"));
+    const auto sent = logged.indexOf(QStringLiteral("Posláno nastavení: Vypnutí=200; Ucpání=60N=C8 O=3C"));
+    return sent < 0 ? QStringList() : logged.mid(sent);
+  };
+  // The machine's reply to "O?" after the transfer: the new jam time 0x3C.
+  const QRegularExpression newJamTime(QStringLiteral("^O3C[0-9A-F]{2}$"));
+  for (int waited = 0; waited < 10000 && loggedAfterTransfer().filter(newJamTime).isEmpty(); waited += 50) {
+    scheduler.wait(50);
+  }
+  const QStringList logged = loggedAfterTransfer();
+  ASSERT_FALSE(logged.isEmpty());
+  EXPECT_FALSE(logged.filter(newJamTime).isEmpty()) << logged.join('|').toStdString();
   EXPECT_EQ(console.settingsRecord().number(Setting::ucpani), 60);  // as the machine read it back
   EXPECT_FALSE(nastaveni.nastavzorenEnabled());
   EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
-
-  QFile log(dir.filePath(QStringLiteral("Logfile.zoren")));
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  const QStringList logged =
-      QString::fromStdString(storage::fromCodePage(log.readAll().toStdString(), storage::CodePage::Cp1250))
-          .split(QStringLiteral("\r\n"));
-  const auto sent = logged.indexOf(QStringLiteral("Posláno nastavení: Vypnutí=200; Ucpání=60N=C8 O=3C"));
-  ASSERT_GE(sent, 0);
-  // The machine's reply to "O?" after the transfer: the new jam time 0x3C.
-  EXPECT_FALSE(logged.mid(sent).filter(QRegularExpression(QStringLiteral("^O3C[0-9A-F]{2}$"))).isEmpty())
-      << logged.mid(sent).join('|').toStdString();
   EXPECT_TRUE(machine.stop());
 }
 
