@@ -60,6 +60,8 @@ Console::Console(const ConsolePlatform& platform)
       resetMenu_(counting_, settings_, commands_, dialogs_, windowValues_),
       wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
       copier_(countingTable_, copyTable_, progress_, scheduler_, dialogs_, [this] { return counting_.motorRuns(); }),
+      zorennastaveni_(settings::NastaveniParts{settings_, commands_, supervisor_, counting_, scheduler_, dialogs_},
+                      settings::NastaveniServices{store_, linkState_, copier_, locale_}),
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
       countSheet_(reports::CountSheetServices{
@@ -176,6 +178,7 @@ bool Console::menuVisible(MenuItem item) const {
     case MenuItem::Komunikace:
     case MenuItem::Statistiky:
     case MenuItem::Souty:
+    case MenuItem::Zoren:
     case MenuItem::Spojeni: return role_ == Role::Administrator;
     case MenuItem::Vetka: return countSheetAllowed_;
     case MenuItem::Konec: return true;
@@ -201,6 +204,11 @@ QList<QStringList> Console::sources() {
 }
 
 void Console::Komunikace1Click() { supervisor_.Komunikace1Click(); }
+
+void Console::Zoren3Click() {
+  if (counting_.motorRuns()) return;
+  zorennastaveni_.showModal();
+}
 
 void Console::spojeniClick() { supervisor_.spojeniClick(); }
 

@@ -22,6 +22,7 @@
 #include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
+#include "settings/zoren_nastaveni.h"
 #include "shell/busy_cursor.h"
 #include "shell/login.h"
 #include "shell/screen_layout.h"
@@ -56,7 +57,7 @@ class StartupError : public std::runtime_error {
 };
 
 // The main menu's items whose windows exist.
-enum class MenuItem { Nastaveni, Komunikace, Statistiky, Souty, Spojeni, Vetka, Konec };
+enum class MenuItem { Nastaveni, Komunikace, Zoren, Statistiky, Souty, Spojeni, Vetka, Konec };
 
 class Console : public platform::Observable {
  public:
@@ -74,6 +75,8 @@ class Console : public platform::Observable {
 
   // Main menu.
   void Komunikace1Click();
+  // "Zoren": the settings window, modal; refused silently while the motor runs.
+  void Zoren3Click();
   void spojeniClick();
   // "Statistiky" → "Součty": the window "Součty počítání" over the counting table ordered by ZDROJ;
   // the table returns to record order when it closes. Works while the motor runs.
@@ -119,6 +122,7 @@ class Console : public platform::Observable {
   [[nodiscard]] counting::ResetMenu& resetMenu() { return resetMenu_; }
   [[nodiscard]] counting::JamWizard& jamWizard() { return wizard_; }
   [[nodiscard]] records::ProgressPanel& progressPanel() { return progress_; }
+  [[nodiscard]] settings::ZorenNastaveni& zorennastaveni() { return zorennastaveni_; }
   [[nodiscard]] LoginWindow& vstup() { return login_; }
   [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
   [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
@@ -165,6 +169,7 @@ class Console : public platform::Observable {
   counting::JamWizard wizard_;
   records::ProgressPanel progress_;
   records::TableCopier copier_;
+  settings::ZorenNastaveni zorennastaveni_;
   LoginWindow login_;
   BusyCursor busyCursor_;
   reports::CountSheetCommand countSheet_;

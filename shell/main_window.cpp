@@ -9,6 +9,7 @@
 #include "link/komunikace_window.h"
 #include "reports/report_preview_window.h"
 #include "reports/sestavfrm_window.h"
+#include "settings/zoren_nastaveni_window.h"
 #include "shell/busy_cursor_window.h"
 #include "shell/console.h"
 #include "shell/counting_panel_window.h"
@@ -61,6 +62,8 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
   console_.subscribe([this] { render(); });
   console_.link().subscribe([this] { render(); });
   console_.counting().subscribe([this] { render(); });
+  // The reverse button follows its setting at once.
+  console_.zorennastaveni().subscribe([this] { render(); });
   console_.progressPanel().subscribe([this] { renderProgress(); });
   render();
   renderProgress();
@@ -81,6 +84,8 @@ void TForm1::createMenu() {
   statistiky_ = statistiky1->menuAction();
   souty_ = statistiky1->addAction(QStringLiteral("Součty"));
   souty_->setObjectName(QStringLiteral("Souty1"));
+  zoren3_ = zoren1->addAction(QStringLiteral("Zoren"));
+  zoren3_->setObjectName(QStringLiteral("Zoren3"));
   spojeni_ = bar->addAction(QString());
   spojeni_->setObjectName(QStringLiteral("spojeni"));
   vetka_ = bar->addAction(QStringLiteral("Výčetka"));
@@ -89,6 +94,7 @@ void TForm1::createMenu() {
   konec_->setObjectName(QStringLiteral("Konec1"));
   connect(komunikace_, &QAction::triggered, this, [this] { console_.Komunikace1Click(); });
   connect(souty_, &QAction::triggered, this, [this] { console_.Souty1Click(); });
+  connect(zoren3_, &QAction::triggered, this, [this] { console_.Zoren3Click(); });
   connect(spojeni_, &QAction::triggered, this, [this] { console_.spojeniClick(); });
   connect(vetka_, &QAction::triggered, this, [this] { console_.Vetka1Click(); });
   connect(konec_, &QAction::triggered, this, [this] { console_.Konec1Click(); });
@@ -106,6 +112,7 @@ void TForm1::createChildWindows(platform::Scheduler& scheduler) {
   new reports::Tsestavfrm(console_.sestavfrm(), this);
   reportPreview_ = std::make_unique<reports::QtReportPreview>(this);
   console_.setReportPreview(reportPreview_.get());
+  new settings::Tzorennastaveni(console_.zorennastaveni(), this);
 }
 
 void TForm1::createHotKeys(bool globalHotKeys) {
@@ -173,6 +180,7 @@ void TForm1::render() {
   statistiky_->setVisible(console_.menuVisible(MenuItem::Statistiky));
   souty_->setVisible(console_.menuVisible(MenuItem::Souty));
   vetka_->setVisible(console_.menuVisible(MenuItem::Vetka));
+  zoren3_->setVisible(console_.menuVisible(MenuItem::Zoren));
   spojeni_->setVisible(console_.menuVisible(MenuItem::Spojeni));
   konec_->setVisible(console_.menuVisible(MenuItem::Konec));
   if (spojeni_->text() != console_.link().spojeniCaption()) spojeni_->setText(console_.link().spojeniCaption());

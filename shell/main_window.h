@@ -72,6 +72,7 @@ class TForm1 final : public QMainWindow {
   QAction* komunikace_ = nullptr;
   QAction* statistiky_ = nullptr;
   QAction* souty_ = nullptr;
+  QAction* zoren3_ = nullptr;
   QAction* spojeni_ = nullptr;
   QAction* vetka_ = nullptr;
   QAction* konec_ = nullptr;

@@ -1,46 +1,21 @@
 // Runs the real zoren-machine program and talks to it over its pseudo-terminal, as a console would.
 #include "link/line_checksum.h"
+#include "tests/support/machine_program.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(10);
-
-// Reads from `fd` into `buffer` until `done(buffer)` holds or the patience runs out.
-bool readUntil(int fd, std::string& buffer, const std::function<bool(const std::string&)>& done) {
-  const auto deadline = Clock::now() + kPatience;
-  while (!done(buffer)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    char chunk[512];
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    buffer.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
-}
+using zoren::testing::MachineProgram;
+using zoren::testing::readUntil;
 
 std::vector<std::string> completeLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -50,55 +25,6 @@ std::vector<std::string> completeLines(const std::string& text) {
   }
   return lines;
 }
-
-// The program, started with `arguments`, its standard output on a pipe; ended with SIGTERM.
-class Program {
- public:
-  explicit Program(std::vector<std::string> arguments) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_addclose(&actions, out[0]);
-    arguments.insert(arguments.begin(), ZOREN_MACHINE_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, ZOREN_MACHINE_PROGRAM, &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    output_ = out[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " ZOREN_MACHINE_PROGRAM);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  ~Program() {
-    stop();
-    ::close(output_);
-  }
-
-  // The first line of the standard output: the terminal's path.
-  std::string terminalPath() {
-    std::string text;
-    if (!readUntil(output_, text, [](const std::string& t) { return t.find('\n') != std::string::npos; })) return {};
-    return text.substr(0, text.find('\n'));
-  }
-
-  // Ends the program; true when it ended by itself on SIGTERM.
-  bool stop() {
-    if (pid_ <= 0) return false;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-};
 
 // Opens the terminal as a console opens its serial port: raw, no echo.
 int openAsSerialPort(const std::string& path) {
@@ -118,7 +44,7 @@ void writeLine(int fd, const std::string& line) {
 
 TEST(ZorenMachineProgram, AnswersQueriesAndCountsCoinsOnItsPseudoTerminal) {
   const auto link = std::filesystem::temp_directory_path() / ("zoren-machine-test-" + std::to_string(::getpid()));
-  Program program({"--link", link.string(), "--coins-per-second", "40", "--coins-per-load", "0",
+  MachineProgram program(ZOREN_MACHINE_PROGRAM, {"--link", link.string(), "--coins-per-second", "40", "--coins-per-load", "0",
                    "--report-interval", "50"});
   const std::string path = program.terminalPath();
   ASSERT_FALSE(path.empty());

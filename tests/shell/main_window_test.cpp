@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -280,6 +281,44 @@ TEST_F(MainWindowTest, VycetkaFromTheMenuStoresTheSheetAndOpensItsPrintPreview) 
   child<QAction>(*form, QStringLiteral("Vetka1")).trigger();
   EXPECT_EQ(previewTitle, QStringLiteral("Předávací protokol mincí"));
   EXPECT_EQ(console().countingTable().RecordCount(), 1);
+}
+
+TEST_F(MainWindowTest, TheAdministratorOpensTheSettingsWindowFromTheMenuAndTheReverseButtonFollowsItsOption) {
+  startAndLogIn(QString(), QStringLiteral("varek"));
+  auto& zoren3 = child<QAction>(*form, QStringLiteral("Zoren3"));
+  auto& window = child<QDialog>(*form, QStringLiteral("zorennastaveni"));
+  auto& reverse = child<QPushButton>(*form, QStringLiteral("reverse"));
+  EXPECT_TRUE(zoren3.isVisible());
+  EXPECT_EQ(zoren3.text(), QStringLiteral("Zoren"));
+  EXPECT_FALSE(reverse.isVisible());
+
+  // Refused while the motor runs.
+  console().counting().showMotorState(true);
+  zoren3.trigger();
+  EXPECT_FALSE(window.isVisible());
+  console().counting().showMotorState(false);
+
+  bool reverseShownAtOnce = false;
+  rig.whenTrue([&] { return window.isVisible(); },
+               [&] {
+                 child<QCheckBox>(window, QStringLiteral("tlacitkorevers")).click();
+                 reverseShownAtOnce = reverse.isVisible();
+                 child<QPushButton>(window, QStringLiteral("BitBtn1")).click();
+               });
+  zoren3.trigger();
+  EXPECT_TRUE(reverseShownAtOnce);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(reverse.isVisible());
+
+  // A worker does not see the command.
+  rig.whenTrue([this] { return login().isVisible(); },
+               [this] {
+                 console().vstup().pickWorker(QStringLiteral("Svoboda"));
+                 console().vstup().setPassword(QStringLiteral("tajne"));
+                 console().vstup().BitBtn1Click();
+               });
+  child<QPushButton>(*form, QStringLiteral("odhlaseni")).click();
+  EXPECT_FALSE(zoren3.isVisible());
 }
 
 TEST_F(MainWindowTest, TheProgressPanelAndTheBusyCursorFollowTheirLogic) {

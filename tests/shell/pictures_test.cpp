@@ -123,5 +123,24 @@ TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
   EXPECT_TRUE(taken);
 }
 
+TEST_F(Pictures, TheSettingsWindowDuringATransfer) {
+  logInAsAdministrator();
+  settings::ZorenNastaveni& nastaveni = rig.console->zorennastaveni();
+  bool taken = false;
+  rig.whenTrue([&] { return nastaveni.visible(); },
+               [&] {
+                 nastaveni.editChanged(settings::Setting::firma, QStringLiteral("Automaty Brno s.r.o."));
+                 nastaveni.spinEditChanged(settings::Setting::ucpani, 60);
+                 nastaveni.nastavzorenClick();
+                 rig.scheduler.wait(450);
+                 take("settings.png");
+                 taken = true;
+                 rig.scheduler.wait(4000);
+                 nastaveni.FormCloseQuery();
+               });
+  rig.console->Zoren3Click();
+  EXPECT_TRUE(taken);
+}
+
 }  // namespace
 }  // namespace zoren::shell::testing

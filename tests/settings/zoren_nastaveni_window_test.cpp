@@ -1,0 +1,148 @@
+// The settings window on screen, offscreen, against its logic and the machine stand-in in virtual
+// time: the controls found by their names edit the settings, the machine's replies show in them,
+// and "NASTAV" shows the progress panel.
+#include "settings/zoren_nastaveni_window.h"
+
+#include "link/common_window.h"
+#include "tests/settings/nastaveni_rig.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+namespace zoren::settings::testing {
+namespace {
+
+template <typename Widget>
+Widget& child(const QObject& parent, const QString& name) {
+  auto* widget = parent.findChild<Widget*>(name);
+  if (widget == nullptr) throw std::runtime_error("no control " + name.toStdString());
+  return *widget;
+}
+
+void type(QLineEdit& edit, const QString& text) {
+  edit.setText(text);
+  emit edit.textEdited(text);
+}
+
+TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRepliesShowInThem) {
+  NastaveniRig rig;
+  Tzorennastaveni window(rig.nastaveni);
+  EXPECT_FALSE(window.isVisible());
+  bool checked = false;
+  rig.openWindow([&] {
+    checked = true;
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isModal());
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Nastavení zorenu"));
+
+    // The channel columns U … Z from left to right, showing the record.
+    const char* coinValues[] = {"uh", "vh", "wh", "xh", "yh", "zh"};
+    for (int column = 1; column < 6; ++column) {
+      EXPECT_LT(child<QLineEdit>(window, coinValues[column - 1]).x(), child<QLineEdit>(window, coinValues[column]).x());
+    }
+    EXPECT_EQ(child<QLineEdit>(window, "xh").text(), QStringLiteral("10"));
+    EXPECT_FALSE(child<QCheckBox>(window, "ZDU").isChecked());
+    EXPECT_EQ(child<QLabel>(window, "verze").text(), QStringLiteral("=V=1.0"));
+    EXPECT_FALSE(child<QPushButton>(window, "nastavzoren").isEnabled());
+    EXPECT_FALSE(child<QWidget>(window, "Panel1").isVisible());
+    EXPECT_EQ(child<QLineEdit>(window, "Edit1").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "Edit2").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "Edit1").style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                                    &child<QLineEdit>(window, "Edit1")),
+              '*');
+
+    // Edits change the settings at once; what the edits accept.
+    auto& uz = child<QLineEdit>(window, "uz");
+    type(uz, QStringLiteral("900"));
+    EXPECT_EQ(rig.settings.text(Setting::uz), QStringLiteral("900"));
+    int position = 0;
+    QString letters = QStringLiteral("9a");
+    EXPECT_EQ(uz.validator()->validate(letters, position), QValidator::Invalid);
+    QString fraction = QStringLiteral("2,5");
+    EXPECT_EQ(child<QLineEdit>(window, "uh").validator()->validate(fraction, position), QValidator::Acceptable);
+    QString negative = QStringLiteral("-2");
+    EXPECT_EQ(child<QLineEdit>(window, "uh").validator()->validate(negative, position), QValidator::Invalid);
+    type(child<QLineEdit>(window, "Edit2"), QStringLiteral("jine heslo"));
+    EXPECT_EQ(child<QLabel>(window, "Label16").text(), QStringLiteral("Heslo neověřeno"));
+    type(child<QLineEdit>(window, "Edit2"), QStringLiteral("varek"));
+
+    child<QCheckBox>(window, "ZDU").click();
+    EXPECT_TRUE(rig.settings.flag(Setting::ZDU));
+    auto& ucpani = child<QSpinBox>(window, "ucpani");
+    EXPECT_EQ(ucpani.minimum(), 1);
+    EXPECT_EQ(ucpani.maximum(), 255);
+    EXPECT_EQ(ucpani.findChild<QLineEdit*>()->maxLength(), 3);
+    ucpani.setValue(60);
+    EXPECT_EQ(rig.settings.number(Setting::ucpani), 60);
+    EXPECT_EQ(child<QSpinBox>(window, "dobareverse").maximum(), 50);
+    EXPECT_TRUE(child<QSpinBox>(window, "dobareverse").findChild<QLineEdit*>()->isReadOnly());
+    EXPECT_FALSE(ucpani.findChild<QLineEdit*>()->isReadOnly());
+
+    auto& klavesy = child<QPushButton>(window, "klavesy");
+    EXPECT_EQ(klavesy.text(), QStringLiteral("Vypnout"));
+    klavesy.click();
+    EXPECT_EQ(klavesy.text(), QStringLiteral("Zapnout"));
+    EXPECT_TRUE(klavesy.isChecked());
+    EXPECT_FALSE(rig.settings.machineKeyboardOn());
+
+    // "NASTAV": the progress panel while the lines go out.
+    auto& nastav = child<QPushButton>(window, "nastavzoren");
+    ASSERT_TRUE(nastav.isEnabled());
+    nastav.click();
+    EXPECT_FALSE(nastav.isEnabled());
+    rig.scheduler.wait(450);
+    EXPECT_TRUE(child<QWidget>(window, "Panel1").isVisible());
+    EXPECT_EQ(child<QLabel>(window, "cosedeje").text(), QStringLiteral("PŘÍKAZ ODESLÁN"));
+    EXPECT_EQ(child<QProgressBar>(window, "ProgressBar1").value(), 40);
+    rig.scheduler.wait(4000);
+    EXPECT_FALSE(child<QWidget>(window, "Panel1").isVisible());
+
+    // Settings changed behind the window (the machine's own, read back) show in their controls.
+    rig.machine.setSettings([] {
+      machine::MachineSettings changed;
+      changed.jamTime = 70;
+      return changed;
+    }());
+    rig.supervisor.CheckLink();
+    EXPECT_EQ(ucpani.value(), 70);
+    EXPECT_EQ(uz.text(), QStringLiteral("1000"));
+    EXPECT_TRUE(nastav.isEnabled());
+
+    // Leaving a capacity edit holds every capacity at 50 or more.
+    type(child<QLineEdit>(window, "vz"), QStringLiteral("20"));
+    emit child<QLineEdit>(window, "vz").editingFinished();
+    EXPECT_EQ(child<QLineEdit>(window, "vz").text(), QStringLiteral("50"));
+
+    rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);
+    child<QPushButton>(window, "BitBtn1").click();
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(rig.dialogs.texts(), QStringList{QStringLiteral("Provedenné změny nejsou uloženy.\rNECHCETE je uložit?")});
+}
+
+TEST(TzorennastaveniWindow, EscapeAndTheCloseRequestRunTheClosingSteps) {
+  NastaveniRig rig;
+  Tzorennastaveni window(rig.nastaveni);
+  rig.openWindow([&] {
+    type(child<QLineEdit>(window, "Edit2"), QStringLiteral("jine heslo"));
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(rig.dialogs.texts(), QStringList{QStringLiteral("Administrátorské heslo\r je špatně ověřeno.")});
+    type(child<QLineEdit>(window, "Edit2"), QStringLiteral("varek"));
+    window.reject();
+  });
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace zoren::settings::testing
