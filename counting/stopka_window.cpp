@@ -86,6 +86,7 @@ Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), coun
   // whatever a window manager does with a full-screen window. Alone (in a test) it is a
   // borderless window of its own.
   if (parent == nullptr) setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setAutoFillBackground(true);  // over the main window nothing of it may shine through
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
 
@@ -144,6 +145,7 @@ Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), coun
   connect(countedButton, &QPushButton::clicked, this, [this] { counting_.coinsCountedClick(); });
 
   resize(StopPrompt::kDesignWidth, StopPrompt::kDesignHeight);
+  hide();  // a part of the main window would otherwise show with it
   counting_.stopPrompt().subscribe([this] { render(); });
   render();
 }
