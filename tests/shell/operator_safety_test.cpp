@@ -102,6 +102,27 @@ TEST_F(OperatorSafety, ASumResetThatCannotBeSentWaitsForTheLinkAndNothingIsSaved
   EXPECT_EQ(storedSum(console().countingTable(), 1), sum.toDouble());
 }
 
+// A reset still waiting when the program ends is offered by the next start's sum check.
+TEST_F(OperatorSafety, ASumResetStillWaitingAtTheEndIsOfferedAtTheNextStart) {
+  countUntilCountedOut(9);
+  rig.port.lose(QStringLiteral("Input/output error"));
+  rig.dialogs.queueAnswer(DialogAnswer::Yes);
+  console().hotKeyF8();
+  ASSERT_TRUE(counting().sumResetPending());
+  rig.dialogs.queueAnswer(DialogAnswer::Yes);  // end the program
+  console().Konec1Click();
+
+  rig.console.reset();
+  rig.commandsSinceLastLook();
+  rig.dialogs.queueAnswer(DialogAnswer::Yes);  // the sum check: reset
+  startConsole();
+  EXPECT_TRUE(rig.dialogs.texts().contains(QStringLiteral("Program ZOREN není ztotožněn se sumou => resetovat?")));
+  EXPECT_EQ(rig.commandsSinceLastLook().back(), "R=S");
+  rig.scheduler.wait(300);
+  EXPECT_EQ(counting().sumicka(), "0");
+  EXPECT_EQ(console().countingTable().RecordCount(), 1);
+}
+
 // The sum reset declined: the counting is saved all the same; logout and exit neither complain
 // nor bring up a prompt, and F8 on a later stop does not store the same coins again.
 TEST_F(OperatorSafety, ADeclinedSumResetLeavesTheCountingSaved) {
