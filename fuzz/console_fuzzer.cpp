@@ -32,7 +32,8 @@ namespace {
 using namespace zoren;
 
 constexpr int kMaxSteps = 400;
-constexpr int kMaxClosingSteps = 200;
+// Steps of 10 ms: long enough for the start-up queries, which take 2.5 s.
+constexpr int kMaxClosingSteps = 1000;
 
 // The input, read from the front; past its end every read gives 0.
 class Script {
@@ -125,6 +126,7 @@ class ConsoleRun {
   void run() {
     scheduler_.post([this] { step(); }, 10);
     console_->FormShow();
+    firstShowDone_ = true;
     while (!finished_) scheduler_.wait(10);
   }
 
@@ -132,10 +134,11 @@ class ConsoleRun {
   shell::Console& console() { return *console_; }
   counting::MainCounting& counting() { return console_->counting(); }
 
+  // The next step is posted first: an action may open a modal window whose loop runs it.
   void step() {
     if (ended_ || script_.done() || steps_++ >= kMaxSteps) return closeWhatIsOpen();
-    act(script_.byte());
     scheduler_.post([this] { step(); }, 10);
+    act(script_.byte());
   }
 
   void act(std::uint8_t op) {
@@ -234,6 +237,12 @@ class ConsoleRun {
     counting::JamWizard& wizard = console().jamWizard();
     counting::SaveConfirmation& confirmation = console().saveConfirmation();
     shell::LoginWindow& login = console().vstup();
+    const bool somethingOpen = wizard.visible() || confirmation.visible() || (login.visible() && !ended_);
+    if (!somethingOpen && (firstShowDone_ || ended_)) {
+      finished_ = true;
+      return;
+    }
+    scheduler_.post([this] { closeWhatIsOpen(); }, 10);
     if (wizard.visible()) {
       wizard.CloseBtnClick();
     } else if (confirmation.visible()) {
@@ -241,11 +250,7 @@ class ConsoleRun {
     } else if (login.visible() && !ended_) {
       login.setPassword(QStringLiteral("varek"));
       login.BitBtn1Click();
-    } else {
-      finished_ = true;
-      return;
     }
-    scheduler_.post([this] { closeWhatIsOpen(); }, 10);
   }
 
   Script script_;
@@ -262,6 +267,7 @@ class ConsoleRun {
   int steps_ = 0;
   int closingSteps_ = 0;
   bool ended_ = false;
+  bool firstShowDone_ = false;
   bool finished_ = false;
 };
 
