@@ -34,6 +34,9 @@ using namespace zoren;
 constexpr int kMaxSteps = 400;
 // Steps of 10 ms: long enough for the start-up queries, which take 2.5 s.
 constexpr int kMaxClosingSteps = 1000;
+// The console is left once nothing has been open for this many steps: longer than the deferred
+// stop, which may still bring up the jam wizard.
+constexpr int kQuietClosingSteps = 150;
 
 // The input, read from the front; past its end every read gives 0.
 class Script {
@@ -134,21 +137,23 @@ class ConsoleRun {
   shell::Console& console() { return *console_; }
   counting::MainCounting& counting() { return console_->counting(); }
 
-  // The next step is posted first: an action may open a modal window whose loop runs it.
+  // The next step is posted first: an action may open a modal window whose loop runs it. A pause
+  // of the operator is a later next step, not a wait inside this one.
   void step() {
     if (ended_ || script_.done() || steps_++ >= kMaxSteps) return closeWhatIsOpen();
-    scheduler_.post([this] { step(); }, 10);
-    act(script_.byte());
+    const std::uint8_t op = script_.byte();
+    const std::uint8_t detail = script_.byte();
+    const bool pause = op % 16 == 4;
+    scheduler_.post([this] { step(); }, pause ? 10 + detail * 8 : 10);
+    if (!pause) act(op, detail);
   }
 
-  void act(std::uint8_t op) {
-    const std::uint8_t detail = script_.byte();
+  void act(std::uint8_t op, std::uint8_t detail) {
     switch (op % 16) {
       case 0:
       case 1: port_.deliver(QByteArray::fromStdString(script_.text(detail % 48 + 1))); break;
       case 2:
       case 3: port_.deliver(QByteArray::fromStdString(machineLine(script_))); break;
-      case 4: scheduler_.wait(detail * 8); break;
       case 5: console().hotKeyF5(); break;
       case 6: console().hotKeyF8(); break;
       case 7: console().hotKeyCtrlAltB(); break;
@@ -238,7 +243,8 @@ class ConsoleRun {
     counting::SaveConfirmation& confirmation = console().saveConfirmation();
     shell::LoginWindow& login = console().vstup();
     const bool somethingOpen = wizard.visible() || confirmation.visible() || (login.visible() && !ended_);
-    if (!somethingOpen && (firstShowDone_ || ended_)) {
+    quietSteps_ = somethingOpen || !(firstShowDone_ || ended_) ? 0 : quietSteps_ + 1;
+    if (quietSteps_ >= kQuietClosingSteps) {
       finished_ = true;
       return;
     }
@@ -266,6 +272,7 @@ class ConsoleRun {
   std::unique_ptr<shell::Console> console_;
   int steps_ = 0;
   int closingSteps_ = 0;
+  int quietSteps_ = 0;
   bool ended_ = false;
   bool firstShowDone_ = false;
   bool finished_ = false;

@@ -102,6 +102,33 @@ TEST_F(OperatorSafety, ASumResetThatCannotBeSentWaitsForTheLinkAndNothingIsSaved
   EXPECT_EQ(storedSum(console().countingTable(), 1), sum.toDouble());
 }
 
+// A worker has no "Odpojit": declining the end of the program opens the port again, and the
+// waiting reset goes out then.
+TEST_F(OperatorSafety, AWorkerGetsTheLinkBackByDecliningTheEnd) {
+  console().workersTable().Append();
+  console().workersTable().FieldByName("JMENO").setAsString("Novák");
+  console().workersTable().FieldByName("HESLO").setAsString("heslo");
+  console().workersTable().Post();
+  rig.logInWhenAsked("Novák", "heslo");
+  console().odhlaseniClick();
+  ASSERT_EQ(console().role(), Role::Worker);
+  ASSERT_FALSE(console().menuVisible(MenuItem::Spojeni));
+
+  countUntilCountedOut(4);
+  rig.port.lose(QStringLiteral("Input/output error"));
+  rig.dialogs.queueAnswer(DialogAnswer::Yes);  // reset the sum
+  console().hotKeyF8();
+  ASSERT_TRUE(counting().sumResetPending());
+  rig.commandsSinceLastLook();
+
+  rig.dialogs.queueAnswer(DialogAnswer::No);  // "Chcete opravdu ukončit aplikaci?"
+  console().Konec1Click();
+  rig.scheduler.wait(300);
+  EXPECT_TRUE(rig.port.isOpen());
+  EXPECT_EQ(rig.commandsSinceLastLook(), std::vector<std::string>{"R=S"});
+  EXPECT_EQ(counting().sumicka(), "0");
+}
+
 // A reset still waiting when the program ends is offered by the next start's sum check.
 TEST_F(OperatorSafety, ASumResetStillWaitingAtTheEndIsOfferedAtTheNextStart) {
   countUntilCountedOut(9);
