@@ -20,7 +20,8 @@ const QString kCountersRestarted = QStringLiteral(
     "Neuložené počítání zůstává na obrazovce tak, jak bylo spočítáno.\r"
     "Uložte je; teprve potom se zobrazí nové stavy počítadel.");
 const QString kSaveHeldFirst =
-    QStringLiteral("Motor nelze spustit: nejprve uložte počítání, které zůstalo na obrazovce\rpo vynulování počítadel stroje.");
+    QStringLiteral("Motor nelze spustit: nejprve uložte počítání, které zůstalo na obrazovce\r"
+                   "po vynulování počítadel stroje.");
 
 // The whole number a channel setting holds; the channel's default when the text is not a
 // positive whole number (a coin value or a capacity of 0 or less is as damaged as letters), so a
@@ -58,7 +59,18 @@ void MainCounting::storeCountReport(const link::ChannelValues& machineCounts, qi
     requestStopPrompt(true);
     return;
   }
-  if (savedAt_ && *savedAt_ != machineCounts) savedAt_.reset();
+  if (savedAt_) {
+    // New coins make a new counting; a counter that restarted (a reset) brings none.
+    bool newCoins = false;
+    for (std::size_t slot = 0; slot < machineCounts.size(); ++slot) {
+      newCoins = newCoins || machineCounts[slot] > (*savedAt_)[slot];
+    }
+    if (newCoins) {
+      savedAt_.reset();
+    } else {
+      *savedAt_ = machineCounts;
+    }
+  }
   for (const Channel channel : kChannels) {
     ChannelRecord& record = counting_[channel];
     const qint32 count = machineCounts[slotOf(channel)];

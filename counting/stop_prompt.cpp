@@ -57,7 +57,8 @@ bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting,
 }
 
 void StopPrompt::placeVertically(const StopState& stop, const ScreenGeometry& geometry, bool keepSourcePickerFree) {
-  top_ = stop.countedOut || keepSourcePickerFree ? geometry.screenHeight - height_ - 20 : geometry.countingPanelTop + 10;
+  const bool atTheBottom = stop.countedOut || keepSourcePickerFree;
+  top_ = atTheBottom ? geometry.screenHeight - height_ - 20 : geometry.countingPanelTop + 10;
   changed();
 }
 

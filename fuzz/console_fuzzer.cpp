@@ -83,8 +83,8 @@ std::string machineLine(Script& script) {
     case 0: {
       content = "U";
       for (int channel = 0; channel < 7; ++channel) {
-        const unsigned value = (static_cast<unsigned>(script.byte()) << 16) | (static_cast<unsigned>(script.byte()) << 8) |
-                               script.byte();
+        unsigned value = 0;
+        for (int byte = 0; byte < 3; ++byte) value = (value << 8) | script.byte();
         content += hex(value, 6) + (channel < 6 ? std::string(1, "UVWXYZ"[channel]) + "=" : std::string());
       }
       break;
@@ -208,8 +208,17 @@ class ConsoleRun {
     switch (detail % 6) {
       case 0: machine_.blockTrack(); break;
       case 1: machine_.jamFeedHopper(); break;
-      case 2: machine_.feed().setRate(script_.byte() % 6, script_.byte() % 20); break;
-      case 3: machine_.countCoins(script_.byte() % 6, script_.byte()); break;
+      case 2:
+      case 3: {
+        const int channel = script_.byte() % 6;
+        const std::uint8_t amount = script_.byte();
+        if (detail % 6 == 2) {
+          machine_.feed().setRate(channel, amount % 20);
+        } else {
+          machine_.countCoins(channel, amount);
+        }
+        break;
+      }
       case 4:
         for (int channel = 0; channel < 6; ++channel) machine_.setCount(channel, 0);
         machine_.setSumBase(0);

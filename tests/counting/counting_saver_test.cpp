@@ -146,7 +146,7 @@ TEST_F(CountingSaverTest, EmptyBanknotesAndInventorySaveZeroAndOtherNumbersAsTyp
   const Case cases[] = {{"", "", 0, 0}, {" 7 ", "3.25", 7, 3.25}, {"-40", "-1", -40, -1}, {"0", "1500,75", 0, 1500.75}};
   qint32 coins = 0;
   for (const Case& c : cases) {
-    report({++coins, 0, 0, 0, 0, 0});  // each a counting of its own
+    report({125 + ++coins, 210, 304, 43, 52, 61});  // each a counting of its own
     counting.selectSource(QStringLiteral("Automat 1"));
     counting.inputs().banknotes = c.banknotes;
     counting.inputs().inventory = c.inventory;
@@ -198,7 +198,7 @@ TEST_F(CountingSaverTest, WithoutASourceNothingIsSavedResetOrSaid) {
 TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCountingUnsaved) {
   settingsRecord.setFlag(settings::Setting::nulovani, false);
   ASSERT_TRUE(saver.saveCounting(true));  // one record already there
-  report({12, 0, 0, 0, 0, 0});
+  report({130, 210, 304, 43, 52, 61});  // more coins: the next counting
   counting.selectSource(QStringLiteral("Automat 2"));
   counting.inputs().note = QStringLiteral("Druhé");
   sentLines();

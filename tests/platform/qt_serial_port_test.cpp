@@ -75,7 +75,8 @@ TEST(QtSerialPort, AHungUpLineIsClosedAndReportedOnce) {
   EXPECT_TRUE(runUntil([&] { return !port.isOpen(); }));
   EXPECT_EQ(closed, 1);
   ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Zařízení na druhé straně linky se odpojilo"))) << errors.first().toStdString();
+  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Zařízení na druhé straně linky se odpojilo")))
+      << errors.first().toStdString();
 }
 
 TEST(QtSerialPort, AMissingDeviceReportsAnErrorAndStaysClosed) {

@@ -173,7 +173,8 @@ TEST_F(OperatorSafety, ADeclinedSumResetLeavesTheCountingSaved) {
   rig.scheduler.wait(1500);
   ASSERT_TRUE(counting().stopPrompt().visible());
   console().hotKeyF8();
-  EXPECT_EQ(rig.dialogs.texts().last(), QStringLiteral("Toto počítání je již uloženo.\rStejné mince se neukládají podruhé."));
+  EXPECT_EQ(rig.dialogs.texts().last(),
+            QStringLiteral("Toto počítání je již uloženo.\rStejné mince se neukládají podruhé."));
   EXPECT_EQ(console().countingTable().RecordCount(), 1);
 
   bool quit = false;
@@ -348,7 +349,8 @@ TEST_F(OperatorSafety, ACountingWhoseFiguresOverflowIsRefusedBeforeAnythingIsWri
   for (int attempt = 0; attempt < 2; ++attempt) {
     console().hotKeyF8();
     EXPECT_EQ(console().countingTable().RecordCount(), 0);
-    EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Počítání nelze uložit: součet kusů a hodnot")));
+    EXPECT_TRUE(
+        rig.dialogs.texts().last().startsWith(QStringLiteral("Počítání nelze uložit: součet kusů a hodnot")));
     counting().requestStopPrompt(true);
     rig.scheduler.wait(1100);
   }
