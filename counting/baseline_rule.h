@@ -10,7 +10,8 @@ namespace zoren::counting {
 
 struct CurrentCounting;
 
-// After: the baseline count of every channel `target` restarts is 0; the others are unchanged.
+// After: the baseline count of every channel `target` restarts is 0 and its fall is expected; the
+// others are unchanged.
 void applyResetToBaselines(CurrentCounting& counting, const link::ResetTarget& target);
 
 // Makes `commands` apply the rule to `counting` after every reset command. Both must outlive the

@@ -5,6 +5,7 @@
 #include "counting/reset_menu.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "records/counting_calc.h"
 #include "storage/common.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
@@ -20,6 +21,8 @@ using settings::kChannels;
 using settings::slotOf;
 
 const QString kNotSaved = QStringLiteral("Počítání nebylo uloženo.");
+const QString kAlreadySaved =
+    QStringLiteral("Toto počítání je již uloženo.\rStejné mince se neukládají podruhé.");
 
 // A numeric field of the counting table (N 16.2) holds at most 13 digits before the point.
 constexpr double kLargestStoredAmount = 9'999'999'999'999.0;
@@ -91,13 +94,20 @@ CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counti
   record.banknotes = banknotesOf(inputs.banknotes);
   record.inventory = inventoryOf(inputs.inventory);
   record.remark = countingRemark(inputs.note, counting);
+  std::array<double, 6> pieces{};
+  std::array<double, 6> coinValues{};
   for (const Channel channel : kChannels) {
     const std::size_t slot = slotOf(channel);
     record.pieces[slot] = piecesOf(counting, channel);
     record.counts[slot] = counting[channel].machineCount;
     record.capacities[slot] = counting[channel].hopperCapacity;
     record.coinValues[slot] = counting[channel].coinValue;
+    pieces[slot] = record.pieces[slot];
+    coinValues[slot] = record.coinValues[slot];
   }
+  // Every reader of the table computes the record's figures; a record whose figures leave the
+  // 32-bit range would be written and then fail every reader (the start-up among them).
+  records::computeFigures(pieces, coinValues, record.banknotes);
   return record;
 }
 
@@ -193,19 +203,22 @@ AppendUndo undoFailedAppend(storage::TTableDataset& table, storage::TTableRegist
 
 CountingSaver::CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable,
                              storage::TTableRegistry& registry, settings::SettingsRecord& settings,
-                             link::CommandSender& commands, platform::Scheduler& scheduler,
-                             platform::Dialogs& dialogs, std::function<QString()> delnik)
+                             platform::Scheduler& scheduler, platform::Dialogs& dialogs,
+                             std::function<QString()> delnik)
     : counting_(counting),
       table_(countingTable),
       registry_(registry),
       settings_(settings),
-      commands_(commands),
       scheduler_(scheduler),
       dialogs_(dialogs),
       delnik_(std::move(delnik)) {}
 
 bool CountingSaver::saveCounting(bool correct) {
   if (!counting_.sourceSelected()) return false;
+  if (counting_.savedWithoutNewCoins()) {
+    dialogs_.inform(kAlreadySaved);
+    return false;
+  }
   CountingRecord record;
   try {
     record = composeCountingRecord(correct, counting_.counting(), counting_.inputs(), counting_.sumicka(),
@@ -214,12 +227,14 @@ bool CountingSaver::saveCounting(bool correct) {
     dialogs_.error(error.message());
     return false;
   } catch (const IntegerOverflow& overflow) {
-    dialogs_.error(QString::fromUtf8(overflow.what()) + QLatin1Char('\r') + kNotSaved);
+    dialogs_.error(QStringLiteral("Počítání nelze uložit: součet kusů a hodnot mincí přesahuje rozsah "
+                                  "32bitového čísla.\rZkontrolujte hodnoty mincí a kapacity zásobníků (") +
+                   QString::fromUtf8(overflow.what()) + QStringLiteral(").\r") + kNotSaved);
     return false;
   }
   if (!store(record)) return false;
   startNextCounting();
-  checkCountersAndResetSum(counting_, settings_, commands_, dialogs_);
+  checkCountersAndResetSum(counting_, settings_, dialogs_);
   return true;
 }
 
@@ -247,6 +262,7 @@ bool CountingSaver::store(const CountingRecord& record) {
 }
 
 void CountingSaver::startNextCounting() {
+  counting_.markSaved();
   counting_.selectSource(QString());
   CurrentCounting& counting = counting_.counting();
   counting.correctionMode = false;

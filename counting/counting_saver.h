@@ -31,9 +31,6 @@ class Scheduler;
 namespace zoren::settings {
 class SettingsRecord;
 }
-namespace zoren::link {
-class CommandSender;
-}
 
 namespace zoren::counting {
 
@@ -73,7 +70,8 @@ QString countingRemark(const QString& note, const CurrentCounting& counting);
 
 // The record of the current counting. `sumicka` is the sum label's caption. Throws
 // CountingInputError for banknotes or an inventory that are not numbers (empty counts as 0), and
-// IntegerOverflow when the pieces of a channel leave the 32-bit range.
+// IntegerOverflow when the pieces of a channel, or the figures every reader of the table computes
+// from the record (pieces × coin values, see records/counting_calc.h), leave the 32-bit range.
 CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counting, const CountingInputs& inputs,
                                      const QString& sumicka, const QString& worker, const QDate& today);
 
@@ -108,11 +106,12 @@ class CountingSaver {
   // the worker label (the logged-in worker or "Administrátor"). Every reference must outlive the
   // saver.
   CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable, storage::TTableRegistry& registry,
-                settings::SettingsRecord& settings, link::CommandSender& commands, platform::Scheduler& scheduler,
-                platform::Dialogs& dialogs, std::function<QString()> delnik);
+                settings::SettingsRecord& settings, platform::Scheduler& scheduler, platform::Dialogs& dialogs,
+                std::function<QString()> delnik);
 
-  // Saves the current counting as correct or wrong. With no source selected nothing happens.
-  // Returns whether a record was saved; when not, the counting and the inputs are as before.
+  // Saves the current counting as correct or wrong. With no source selected nothing happens; a
+  // counting saved already, with no coin since, is not stored a second time (the operator is
+  // told). Returns whether a record was saved; when not, the counting and the inputs are as before.
   bool saveCounting(bool correct);
 
  private:
@@ -125,7 +124,6 @@ class CountingSaver {
   storage::TTableDataset& table_;
   storage::TTableRegistry& registry_;
   settings::SettingsRecord& settings_;
-  link::CommandSender& commands_;
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
   std::function<QString()> delnik_;

@@ -47,6 +47,9 @@ struct CurrentCounting {
   PerChannel<ChannelRecord> motorStartSnapshots{};
   bool correctionMode = false;
   PerChannel<bool> correctionFlags{};
+  // A reset command restarted the channel's counter at the machine: its next fall is expected,
+  // not a sign that the machine was switched off and on.
+  PerChannel<bool> restartExpected{};
   qint32 sumBase = 0;
   qint32 totalPieces = 0;
   qint32 previousTotalPieces = 0;

@@ -125,6 +125,8 @@ void JamWizard::resetStep() {
   }
 
   commands_.SendCommand(link::commands::resetJammedChannels(marked));
+  // The marked counters restart: their fall is this reset, not the machine switched off and on.
+  for (const Channel channel : marked) counting_.counting().restartExpected[slotOf(channel)] = true;
   counting_.stopState().trackBlocked = false;
   nextEnabled_ = true;
   changed();

@@ -15,13 +15,21 @@ using settings::slotOf;
 
 const QString kSpustStart = QStringLiteral("SPUSTIT F5");
 const QString kSpustStop = QStringLiteral("ZASTAVIT F5");
+const QString kCountersRestarted = QStringLiteral(
+    "Počítadla stroje klesla (stroj byl zřejmě vypnut a znovu zapnut).\r"
+    "Neuložené počítání zůstává na obrazovce tak, jak bylo spočítáno.\r"
+    "Uložte je; teprve potom se zobrazí nové stavy počítadel.");
+const QString kSaveHeldFirst =
+    QStringLiteral("Motor nelze spustit: nejprve uložte počítání, které zůstalo na obrazovce\r"
+                   "po vynulování počítadel stroje.");
 
-// The whole number a channel setting holds; the channel's default when the text is not one, so a
+// The whole number a channel setting holds; the channel's default when the text is not a
+// positive whole number (a coin value or a capacity of 0 or less is as damaged as letters), so a
 // damaged stored value never stops the start-up.
 qint32 settingNumber(const settings::SettingsRecord& record, settings::Setting setting) {
   bool ok = false;
   const int value = record.text(setting).trimmed().toInt(&ok);
-  return ok ? value : QString::fromUtf8(settings::infoOf(setting).defaultText).toInt();
+  return ok && value > 0 ? value : QString::fromUtf8(settings::infoOf(setting).defaultText).toInt();
 }
 
 }  // namespace
@@ -40,11 +48,92 @@ MainCounting::~MainCounting() = default;
 // ---- from the line intake
 
 void MainCounting::storeCountReport(const link::ChannelValues& machineCounts, qint32 sumBase) {
-  for (const Channel channel : kChannels) counting_[channel].machineCount = machineCounts[slotOf(channel)];
+  if (heldReport_) {
+    *heldReport_ = {machineCounts, sumBase};
+    return;
+  }
+  if (countersWentBack(machineCounts)) {
+    heldReport_ = HeldReport{machineCounts, sumBase};
+    changed();
+    dialogs_.warn(kCountersRestarted);
+    requestStopPrompt(true);
+    return;
+  }
+  if (savedAt_) {
+    // New coins make a new counting; a counter that restarted (a reset) brings none.
+    bool newCoins = false;
+    for (std::size_t slot = 0; slot < machineCounts.size(); ++slot) {
+      newCoins = newCoins || machineCounts[slot] > (*savedAt_)[slot];
+    }
+    if (newCoins) {
+      savedAt_.reset();
+    } else {
+      *savedAt_ = machineCounts;
+    }
+  }
+  for (const Channel channel : kChannels) {
+    ChannelRecord& record = counting_[channel];
+    const qint32 count = machineCounts[slotOf(channel)];
+    // A counter that restarted (a reset command, or the machine switched off and on with nothing
+    // unsaved) counts the next pieces from 0.
+    if (count < record.machineCount) {
+      record.baselineCount = 0;
+      counting_.restartExpected[slotOf(channel)] = false;
+    }
+    record.machineCount = count;
+  }
   counting_.sumBase = sumBase;
 }
 
+bool MainCounting::countersWentBack(const link::ChannelValues& machineCounts) const {
+  if (countingSaved()) return false;
+  for (const Channel channel : kChannels) {
+    const std::size_t slot = slotOf(channel);
+    if (machineCounts[slot] < counting_.channels[slot].machineCount && !counting_.restartExpected[slot]) return true;
+  }
+  return false;
+}
+
+void MainCounting::releaseHeldReport() {
+  if (!heldReport_) return;
+  const HeldReport held = *heldReport_;
+  heldReport_.reset();
+  for (const Channel channel : kChannels) {
+    ChannelRecord& record = counting_[channel];
+    record.machineCount = held.counts[slotOf(channel)];
+    record.baselineCount = 0;
+    counting_.restartExpected[slotOf(channel)] = false;
+  }
+  counting_.sumBase = held.sumBase;
+  processCountReport();
+}
+
+void MainCounting::markSaved() {
+  releaseHeldReport();
+  link::ChannelValues counts{};
+  for (const Channel channel : kChannels) counts[slotOf(channel)] = counting_[channel].machineCount;
+  savedAt_ = counts;
+  changed();
+}
+
+bool MainCounting::resetSumAfterSaving() {
+  if (!commands_.portOpen()) {
+    sumResetPending_ = true;
+    changed();
+    return false;
+  }
+  sumResetPending_ = false;
+  takeBaselines();
+  commands_.SendCommand(link::commands::resetSumAfterSaving());
+  return true;
+}
+
+void MainCounting::sendPendingSumReset() {
+  if (sumResetPending_) resetSumAfterSaving();
+}
+
 void MainCounting::processCountReport() {
+  if (heldReport_) return;
   CountResult result;
   try {
     result = computeCountReport(counting_);
@@ -113,6 +202,11 @@ void MainCounting::spustClick() {
   if (!sourceSelected()) {
     spustDown_ = false;
     showNoSourceWindow();
+  }
+  if (spustDown_ && heldReport_) {
+    showMotorState(false);
+    dialogs_.inform(kSaveHeldFirst);
+    return;
   }
   if (spustDown_) {
     sourcePickerEnabled_ = false;
@@ -200,6 +294,13 @@ void MainCounting::setSpustEnabled(bool enabled) {
   changed();
 }
 
+void MainCounting::linkChanged(bool open) {
+  spustEnabled_ = open;
+  if (!open && spustDown_) showMotorState(false);
+  if (open) sendPendingSumReset();
+  changed();
+}
+
 void MainCounting::closeNoSourceWindow() {
   noSourceWindowVisible_ = false;
   changed();
@@ -229,7 +330,9 @@ QString MainCounting::currencyAmount(qint64 amount) const {
 void MainCounting::odpocitaniTimer() {
   deferredStop_->setEnabled(false);
   scheduler_.processEvents();
-  prompt_.placeVertically(stop_, geometry_);
+  // Composed now too: a prompt brought up for an unsaved counting must not show an old stop.
+  prompt_.compose(stop_, counting_, geometry_);
+  prompt_.placeVertically(stop_, geometry_, !sourceSelected());
   if (stop_.trackBlocked) {
     if (continuations_.openJamWizard) continuations_.openJamWizard();
   } else if (!prompt_.visible()) {
@@ -263,12 +366,16 @@ void MainCounting::closeStopPrompt() {
   changed();
 }
 
+// Without a source neither going on nor saving can work: the operator is told, and the prompt
+// stays (clear of the source picker) until a source is picked.
 void MainCounting::continueClick() {
+  if (!sourceSelected()) return showNoSourceWindow();
   closeStopPrompt();
   pressSpust();
 }
 
 void MainCounting::coinsCountedClick() {
+  if (!sourceSelected()) return showNoSourceWindow();
   if (continuations_.saveCounting) continuations_.saveCounting(true);
   closeStopPrompt();
 }
@@ -279,7 +386,7 @@ void MainCounting::wrongCountingClick() {
 }
 
 void MainCounting::hotKeyF5() {
-  if (spustEnabled_) pressSpust();
+  if (spustClickable()) pressSpust();
 }
 
 void MainCounting::hotKeyF8() {

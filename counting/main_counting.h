@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zoren::platform {
 class Dialogs;
@@ -99,6 +100,10 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   void enableSourcePicker();
   void focusSourcePicker();
   void setSpustEnabled(bool enabled);
+  // The port opened or closed. Closed: `spust` is disabled and a motor shown running is shown
+  // stopped (no command can reach the machine, and the operator must not be locked in a running
+  // state). Opened: `spust` is enabled and a sum reset that could not be sent is sent now.
+  void linkChanged(bool open);
   // The no-source window's OK.
   void closeNoSourceWindow();
 
@@ -129,7 +134,20 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   void inputsChanged() { changed(); }
   [[nodiscard]] bool sourceSelected() const { return !inputs_.source.isEmpty(); }
   [[nodiscard]] bool motorRuns() const { return spustDown_; }
-  [[nodiscard]] bool countingSaved() const { return sumicka_ == QLatin1String("0"); }
+  // Whether the current counting is saved: its sum is 0, or it was saved and no coin has come
+  // since (the sum reset may have been declined or may still wait for the link).
+  [[nodiscard]] bool countingSaved() const { return savedAt_.has_value() || sumicka_ == QLatin1String("0"); }
+  // Saved, with no coin since: saving again would store the same coins twice.
+  [[nodiscard]] bool savedWithoutNewCoins() const { return savedAt_.has_value(); }
+  // A save stored the current counting: it stays saved until the machine counts change.
+  void markSaved();
+  // The sum reset after saving: the baselines move and "R=S" goes out now when the port is open;
+  // otherwise both wait for the port to open again. True when it was sent now.
+  bool resetSumAfterSaving();
+  [[nodiscard]] bool sumResetPending() const { return sumResetPending_; }
+  // The machine's counters went back (it was switched off and on) while the counting on the
+  // screen was not saved: the counting is held as it was, for saving, and later reports wait.
+  [[nodiscard]] bool heldAfterCounterRestart() const { return heldReport_.has_value(); }
 
   // Display.
   [[nodiscard]] const QString& sumicka() const { return sumicka_; }
@@ -141,6 +159,8 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   [[nodiscard]] const QString& spustCaption() const { return spustCaption_; }
   [[nodiscard]] bool spustDown() const { return spustDown_; }
   [[nodiscard]] bool spustEnabled() const { return spustEnabled_; }
+  // `spust` takes a click: while the port is open, and always to release a motor shown running.
+  [[nodiscard]] bool spustClickable() const { return spustEnabled_ || spustDown_; }
   [[nodiscard]] bool sourcePickerEnabled() const { return sourcePickerEnabled_; }
   [[nodiscard]] bool noSourceWindowVisible() const { return noSourceWindowVisible_; }
   [[nodiscard]] QString resetMenuCaption(Channel channel) const;
@@ -149,6 +169,11 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
  private:
   void showNoSourceWindow();
   void resetHopperHighlights();
+  void sendPendingSumReset();
+  // A report whose counts are below the stored ones while the counting is not saved.
+  bool countersWentBack(const link::ChannelValues& machineCounts) const;
+  // Applies a held report once the held counting is saved: the restarted counters count from 0.
+  void releaseHeldReport();
   QString currencyAmount(qint64 amount) const;
 
   settings::SettingsRecord& settings_;
@@ -176,6 +201,15 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   bool noSourceWindowVisible_ = false;
   bool blinkPhase_ = false;
   bool overflowReported_ = false;
+  bool sumResetPending_ = false;
+  // The machine counts when the counting was saved; empty once new coins came.
+  std::optional<link::ChannelValues> savedAt_;
+  // The newest report while the counting is held after a counter restart: counts and sum base.
+  struct HeldReport {
+    link::ChannelValues counts{};
+    qint32 sumBase = 0;
+  };
+  std::optional<HeldReport> heldReport_;
 
   std::unique_ptr<platform::Timer> speedTimer_;       // `x`, 1000 ms, always on
   std::unique_ptr<platform::Timer> deferredStop_;     // `odpocitani`, 1000 ms, one shot

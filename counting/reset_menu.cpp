@@ -28,7 +28,7 @@ ResetMenu::ResetMenu(MainCounting& counting, settings::SettingsRecord& settings,
     : counting_(counting), settings_(settings), commands_(commands), dialogs_(dialogs), storedValues_(storedValues) {}
 
 void ResetMenu::resetovacClick() {
-  if (counting_.stopPrompt().visible() || counting_.motorRuns() || counting_.sumicka() != QLatin1String("0")) return;
+  if (counting_.stopPrompt().visible() || counting_.motorRuns() || !counting_.countingSaved()) return;
   popupAt(kResetButtonPopup);
   counting_.enableSourcePicker();
 }
@@ -103,7 +103,7 @@ std::vector<ResetMenuEntry> ResetMenu::entries() const {
 }
 
 void checkCountersAndResetSum(MainCounting& counting, const settings::SettingsRecord& settings,
-                              link::CommandSender& commands, platform::Dialogs& dialogs) {
+                              platform::Dialogs& dialogs) {
   for (const Channel channel : settings::kChannels) {
     const ChannelRecord& record = counting.counting()[channel];
     if (record.machineCount <= kCounterWarningLimit) continue;
@@ -118,8 +118,10 @@ void checkCountersAndResetSum(MainCounting& counting, const settings::SettingsRe
     reset = dialogs.ask(DialogIcon::Confirmation, QStringLiteral("Chcete opravdu opravdovsky vynulovat sumu?"));
   }
   if (!reset) return;
-  counting.takeBaselines();
-  commands.SendCommand(link::commands::resetSumAfterSaving());
+  if (!counting.resetSumAfterSaving()) {
+    dialogs.inform(QStringLiteral("Spojení se strojem je přerušeno, sumu nelze vynulovat hned.\r"
+                                  "Vynuluje se, jakmile bude spojení obnoveno.\rPočítání je uloženo."));
+  }
 }
 
 }  // namespace zoren::counting

@@ -103,8 +103,10 @@ class ResetMenu final : public platform::Observable {
 // The last step of saving a counting (`checkCountersAndResetSum`): a warning for every channel
 // whose machine count has passed 1,000,000 (U … Z in order, one each), then, unless the operator
 // declines the question that the setting `nulovani` asks for, every baseline := its machine count
-// and "R=S" with the log text "Nulovana suma".
+// and "R=S" with the log text "Nulovana suma". With the port closed the reset cannot reach the
+// machine: the baselines stay, the operator is told, and both happen when the port opens again
+// (MainCounting::resetSumAfterSaving); moving them now would bring the old sum back as unsaved.
 void checkCountersAndResetSum(MainCounting& counting, const settings::SettingsRecord& settings,
-                              link::CommandSender& commands, platform::Dialogs& dialogs);
+                              platform::Dialogs& dialogs);
 
 }  // namespace zoren::counting

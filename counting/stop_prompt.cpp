@@ -1,5 +1,7 @@
 #include "counting/stop_prompt.h"
 
+#include <algorithm>
+
 namespace zoren::counting {
 
 bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting, const ScreenGeometry& geometry) {
@@ -17,6 +19,10 @@ bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting,
   if (stop.feedJammed) reason = QStringLiteral("Pokračujte v počítání.");
   if (stop.countedOut) reason = QStringLiteral("Uložit výsledky,\rči doplnit mince.");
   if (stop.trackBlocked) reason = QStringLiteral("Třídící dráha\rje blokována.");
+  if (!stop.anyReason()) {
+    headline = QStringLiteral("MOTOR ZASTAVEN");
+    reason = QStringLiteral("Pokračujte v počítání,\rči uložte výsledky.");
+  }
 
   QString actions;
   int fullCount = 0;
@@ -45,12 +51,14 @@ bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting,
   if (reason_ != reason) reason_ = reason;
   if (actions_ != actions) actions_ = actions;
   left_ = geometry.countingPanelLeft + 10;
+  width_ = std::max(kDesignWidth, geometry.countingPanelWidth - 20);
   changed();
   return !stop.countedOut;
 }
 
-void StopPrompt::placeVertically(const StopState& stop, const ScreenGeometry& geometry) {
-  top_ = stop.countedOut ? geometry.screenHeight - height_ - 20 : geometry.countingPanelTop + 10;
+void StopPrompt::placeVertically(const StopState& stop, const ScreenGeometry& geometry, bool keepSourcePickerFree) {
+  const bool atTheBottom = stop.countedOut || keepSourcePickerFree;
+  top_ = atTheBottom ? geometry.screenHeight - height_ - 20 : geometry.countingPanelTop + 10;
   changed();
 }
 

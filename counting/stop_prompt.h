@@ -19,6 +19,7 @@ struct ScreenGeometry {
   int screenHeight = 768;
   int countingPanelLeft = 0;  // the counting panel `panel`
   int countingPanelTop = 0;
+  int countingPanelWidth = 0;  // 0: not known, the prompt keeps its design width
 };
 
 class StopPrompt : public platform::Observable {
@@ -30,12 +31,16 @@ class StopPrompt : public platform::Observable {
 
   // Composes headline, reason, actions, colour, height and left edge from the stop state and the
   // counting (`composeStopPrompt`). The texts are set only where they differ from those shown.
+  // A stop with no reason recorded (the operator's own stop, a report without a reason letter)
+  // gets the neutral "MOTOR ZASTAVEN" rather than a full hopper that is not there.
   // Returns whether the full hoppers are to blink (always, unless the coins are counted out).
   bool compose(const StopState& stop, const CurrentCounting& counting, const ScreenGeometry& geometry);
 
   // Places the prompt vertically for the deferred stop: at the bottom of the screen for counted
-  // out coins, otherwise just below the top of the counting panel.
-  void placeVertically(const StopState& stop, const ScreenGeometry& geometry);
+  // out coins, and when the source picker at the top of the counting panel must stay free (no
+  // source is selected, so the operator has to pick one before saving or going on); otherwise
+  // just below the top of the counting panel.
+  void placeVertically(const StopState& stop, const ScreenGeometry& geometry, bool keepSourcePickerFree = false);
 
   void show();
   void hide();
@@ -46,6 +51,9 @@ class StopPrompt : public platform::Observable {
   [[nodiscard]] const QString& akce() const { return actions_; }
   [[nodiscard]] ActionColour akceColour() const { return actionColour_; }
   [[nodiscard]] int height() const { return height_; }
+  // As wide as the counting panel less 10 pixels on either side (at least the design width), so
+  // that it covers the panel's buttons whole instead of leaving a piece of one beside it.
+  [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int left() const { return left_; }
   [[nodiscard]] int top() const { return top_; }
 
@@ -56,6 +64,7 @@ class StopPrompt : public platform::Observable {
   QString actions_;
   ActionColour actionColour_ = ActionColour::Red;
   int height_ = kDesignHeight;
+  int width_ = kDesignWidth;
   int left_ = 0;
   int top_ = 0;
 };

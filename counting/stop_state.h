@@ -30,6 +30,13 @@ struct StopState {
 
   [[nodiscard]] bool isHopperFull(settings::Channel channel) const { return hopperFull[settings::slotOf(channel)]; }
 
+  // Whether any reason of a stop is known.
+  [[nodiscard]] bool anyReason() const {
+    bool any = trackBlocked || countedOut || feedJammed;
+    for (const bool full : hopperFull) any = any || full;
+    return any;
+  }
+
   void clear() { *this = StopState{}; }
 };
 

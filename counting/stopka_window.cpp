@@ -5,6 +5,7 @@
 #include "link/common_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +21,9 @@ using link::arialBold;
 using link::shownText;
 
 constexpr int kSideColumnWidth = 128;
+constexpr int kOuterMargin = 6;
+constexpr int kColumnSpacing = 6;
+constexpr int kSmallestHeadlinePixels = 12;
 constexpr int kWrongButtonHeight = 40;
 const QColor kActionRed(Qt::red);
 const QColor kActionBlue(Qt::blue);
@@ -78,7 +82,11 @@ QPushButton* promptButton(const char* name, const QString& caption, QWidget* par
 
 Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), counting_(counting) {
   setObjectName(QStringLiteral("stopka"));
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // Laid over the main window as a part of it: a click on the main window cannot push it behind,
+  // whatever a window manager does with a full-screen window. Alone (in a test) it is a
+  // borderless window of its own.
+  if (parent == nullptr) setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setAutoFillBackground(true);  // over the main window nothing of it may shine through
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
 
@@ -124,7 +132,8 @@ Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), coun
   right->setSpacing(4);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setContentsMargins(kOuterMargin, 4, kOuterMargin, 4);
+  layout->setSpacing(kColumnSpacing);
   layout->addWidget(sideLeft);
   layout->addLayout(centre, 1);
   layout->addWidget(sideRight);
@@ -136,6 +145,7 @@ Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), coun
   connect(countedButton, &QPushButton::clicked, this, [this] { counting_.coinsCountedClick(); });
 
   resize(StopPrompt::kDesignWidth, StopPrompt::kDesignHeight);
+  hide();  // a part of the main window would otherwise show with it
   counting_.stopPrompt().subscribe([this] { render(); });
   render();
 }
@@ -146,16 +156,32 @@ void Tstopka::closeEvent(QCloseEvent* event) {
   if (counting_.stopPrompt().visible()) counting_.closeStopPrompt();
 }
 
+void Tstopka::fitHeadline(int promptWidth) {
+  // The centre column: the prompt less both side columns and the margins and spacing between.
+  const int room = promptWidth - 2 * kSideColumnWidth - 2 * kOuterMargin - 2 * kColumnSpacing;
+  int pixels = kHeadlinePixels;
+  QFont font = arialBold(pixels);
+  while (pixels > kSmallestHeadlinePixels && QFontMetrics(font).horizontalAdvance(cosedeje_->text()) > room) {
+    font = arialBold(--pixels);
+  }
+  cosedeje_->setFont(font);
+}
+
 void Tstopka::render() {
   const StopPrompt& prompt = counting_.stopPrompt();
   cosedeje_->setText(shownText(prompt.cosedeje()));
+  fitHeadline(prompt.width());
   duvod_->setText(shownText(prompt.duvod()));
   akce_->setText(shownText(prompt.akce()));
   QPalette colours = akce_->palette();
   colours.setColor(QPalette::WindowText, prompt.akceColour() == ActionColour::Red ? kActionRed : kActionBlue);
   akce_->setPalette(colours);
-  setGeometry(prompt.left(), prompt.top(), StopPrompt::kDesignWidth, prompt.height());
+  // The prompt's place is on the screen; over the main window it is placed in the window's terms.
+  const QPoint screenPlace(prompt.left(), prompt.top());
+  const QPoint place = isWindow() ? screenPlace : parentWidget()->mapFromGlobal(screenPlace);
+  setGeometry(QRect(place, QSize(prompt.width(), prompt.height())));
   link::followVisibility(*this, prompt.visible(), link::Modality::Modeless);
+  if (isVisible()) raise();
 }
 
 }  // namespace zoren::counting

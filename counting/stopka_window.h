@@ -29,6 +29,8 @@ class Tstopka final : public QFrame {
 
  private:
   void render();
+  // The headline in its 21 pixels, or smaller where it would not fit between the side columns.
+  void fitHeadline(int promptWidth);
 
   MainCounting& counting_;
   QLabel* cosedeje_;

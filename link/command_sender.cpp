@@ -13,6 +13,8 @@ std::optional<ResetTarget> resetTargetOf(const QString& command) {
   return std::nullopt;
 }
 
+bool CommandSender::portOpen() const { return port_.isOpen(); }
+
 void CommandSender::SendCommand(const QString& command, const QString& logText) {
   log_.append(logText);
   if (port_.isOpen()) port_.write(command.toLatin1() + "\r\n");

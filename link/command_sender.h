@@ -39,6 +39,9 @@ class CommandSender {
   void SendCommand(const QString& command, const QString& logText);
   void SendCommand(const Command& command) { SendCommand(command.text, command.logText); }
 
+  // Whether a command sent now reaches the machine.
+  [[nodiscard]] bool portOpen() const;
+
   // Called after every command that restarts counters, whether or not the port is open.
   void onReset(ResetListener listener) { resetListener_ = std::move(listener); }
 

@@ -24,7 +24,8 @@ class CountingHooks {
 
   // "M1": the motor runs.
   virtual void motorReportedRunning() = 0;
-  // "M0": the motor stopped; `reason` is the letter at position 3 (any character).
+  // "M0": the motor stopped; `reason` is the letter at position 3 (any character), or 0 when the
+  // report is too short to carry one.
   virtual void motorReportedStopped(char reason) = 0;
 
   // The capacity and coin value replies, for the channel records.

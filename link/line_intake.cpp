@@ -131,7 +131,8 @@ void LineIntake::handleDataLine(const QByteArray& line) {
       return;
     case 'M':
       if (line.at(1) == '1' && n >= 4) counting_.motorReportedRunning();
-      if (line.at(1) == '0' && n >= 6) counting_.motorReportedStopped(line.at(3));
+      // A stop without a reason letter ("M0" or "M0 " and the checksum) is still a stop.
+      if (line.at(1) == '0' && n >= 4) counting_.motorReportedStopped(n >= 6 ? line.at(3) : '\0');
       return;
     default: break;
   }

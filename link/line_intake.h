@@ -11,7 +11,7 @@
 //   "=?="         version line            3 or more, no checksum
 //   "U"           count report            57 or more
 //   "P"           reverse time reply      5 or more
-//   "M1" / "M0"   motor report            4 / 6 or more
+//   "M1" / "M0"   motor report            4 or more; "M0" carries its reason letter from 6 on
 //   "C:"          capacity reply          40 or more
 //   "J:"          coin value reply        28 or more
 //   "F:"          detect reply            22 or more

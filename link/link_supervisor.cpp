@@ -38,7 +38,7 @@ LinkSupervisor::LinkSupervisor(const LinkServices& services, CountingAccess coun
       dialogs_(services.dialogs),
       portStore_(services.portStore),
       counting_(std::move(counting)) {
-  if (!counting_.motorRuns || !counting_.setSpustEnabled || !counting_.moneyTotal || !counting_.sumBase) {
+  if (!counting_.motorRuns || !counting_.linkChanged || !counting_.moneyTotal || !counting_.sumBase) {
     throw std::invalid_argument("LinkSupervisor: every counting access hook must be set");
   }
   komunikace_ = std::make_unique<CommunicationWindow>(port_, *this, services.intake, scheduler_, dialogs_,
@@ -131,7 +131,7 @@ void LinkSupervisor::afterOpen() {
     watchdog_->setEnabled(true);
   }
   spojeniCaption_ = QStringLiteral("ODPOJIT");
-  counting_.setSpustEnabled(true);
+  counting_.linkChanged(true);
   changed();
 }
 
@@ -140,7 +140,7 @@ void LinkSupervisor::afterClose() {
   if (state_.isFirstRun()) return;
   watchdog_->setEnabled(false);
   spojeniCaption_ = QStringLiteral("SPOJIT");
-  counting_.setSpustEnabled(false);
+  counting_.linkChanged(false);
   changed();
 }
 

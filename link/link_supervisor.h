@@ -7,7 +7,8 @@
 // While the first-run marker is "0" the port's events touch only the communication window; from
 // then on an opening switches the watchdog on (when "Hlídat spojení" is on at that moment),
 // captions `spojeni` "ODPOJIT" and enables the start button `spust`, and a closing switches the
-// watchdog off, captions it "SPOJIT" and disables `spust`. `spojeni` reads "Odpojit" until the
+// watchdog off, captions it "SPOJIT" and disables `spust` (the counting also shows a running
+// motor stopped then: nothing can reach the machine any more). `spojeni` reads "Odpojit" until the
 // port first opens or closes.
 //
 // The watchdog adds 10 to the silence counter every 500 ms; every received line sets it back to
@@ -48,7 +49,9 @@ struct LinkState;
 // What the link supervision reads of the current counting and changes on the main window.
 struct CountingAccess {
   std::function<bool()> motorRuns;              // `spust` is down
-  std::function<void(bool)> setSpustEnabled;    // enables or disables `spust`
+  // The port opened (true) or closed (false): `spust` follows it, and the counting learns that
+  // commands reach the machine again, or no longer do.
+  std::function<void(bool)> linkChanged;
   // The sum of the six channel sums as last computed; may throw std::overflow_error.
   std::function<qint32()> moneyTotal;
   std::function<qint32()> sumBase;              // the machine's sum base of the last count report

@@ -7,7 +7,7 @@
 //   console's link watchdog stays quiet. Counters and sum base are six-digit registers: they
 //   wrap at 0x1000000.
 // - "M=1" starts the motor and answers "M1"; "M=0" stops it and answers "M0" with the reason
-//   letter `commandStopReason` ("S", which records no reason at the console). Both are answered
+//   letter `commandStopReason` ("T", coins counted out, as the machine does). Both are answered
 //   even when the motor already was in that state. The machine's own start and stop buttons,
 //   which work only while its keyboard is on ("L=1"), do the same.
 // - While the motor runs, coins of the feed are counted. It stops by itself with "M0 <reason>":

@@ -58,9 +58,10 @@ enum class ChannelResetSumBase {
 };
 
 struct MachineBehaviour {
-  // The reason letter of the "M0" report that answers "M=0" or the machine's stop button. "S"
-  // is none of the nine letters the console reads, so it records no reason.
-  char commandStopReason = 'S';
+  // The reason letter of the "M0" report that answers "M=0" or the machine's stop button: "T",
+  // coins counted out, as the machine reports it when the operator stops it to save the counting.
+  // Any letter the console does not read (say "S") makes a stop without a reason.
+  char commandStopReason = 'T';
   FullHopper fullHopper = FullHopper::RunOn;
   // Coins of a full channel that are already on the track when the motor stops and still land
   // after the stop report (RunOn only); the console then asks to take them off the full hopper.

@@ -38,6 +38,13 @@ class ControlsDisabled {
 
 QString weekdayBackupPath(const QString& directory, const QDate& today, const QLocale& locale) {
   if (directory.isEmpty()) return {};
+#if !defined(Q_OS_WIN)
+  // "c:\" and its kind name no directory here; taken as a file name it would land in the working
+  // directory.
+  if (directory.contains(QLatin1Char('\\')) || (directory.size() >= 2 && directory.at(1) == QLatin1Char(':'))) {
+    return {};
+  }
+#endif
   QString path = directory;
   if (!path.endsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('/'))) path += QDir::separator();
   return path + locale.dayName(today.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(".dbf");

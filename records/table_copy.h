@@ -28,7 +28,8 @@ class ProgressPanel;
 
 // The weekday backup file: the directory, "\" unless it already ends in "\" or "/", the full
 // weekday name of `today` in the system's language, ".dbf". An empty directory gives an empty
-// path, which no copy accepts.
+// path, which no copy accepts; so does, on systems other than Windows, a Windows path (a drive
+// letter and ":", or a "\"), which names no directory there.
 QString weekdayBackupPath(const QString& directory, const QDate& today, const QLocale& locale = QLocale::system());
 
 class TableCopier {

@@ -119,6 +119,27 @@ bool saveSettings(const SettingsRecord& record, platform::SettingsStore& store) 
   return store.sync();
 }
 
+void SettingsKeeper::restore() {
+  restoreSettings(record_, store_);
+  savedSinceRestore_ = false;
+}
+
+bool SettingsKeeper::save() {
+  savedSinceRestore_ = saveSettings(record_, store_);
+  return savedSinceRestore_;
+}
+
+bool SettingsKeeper::saveAtEnd() { return savedSinceRestore_ || save(); }
+
+QString defaultBackupDirectory(const QString& programDirectory) {
+#if defined(Q_OS_WIN)
+  (void)programDirectory;
+  return QString::fromUtf8(infoOf(Setting::adresar).defaultText);
+#else
+  return programDirectory + QStringLiteral("zaloha/");
+#endif
+}
+
 MainWindowValues restoreMainWindowValues(const platform::SettingsStore& store) {
   MainWindowValues values;
   if (const auto marker = store.value(kMainWindowKey, QStringLiteral("start_Caption"))) {

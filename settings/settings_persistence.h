@@ -28,6 +28,32 @@ void restoreSettings(SettingsRecord& record, const platform::SettingsStore& stor
 // Writes every stored value and "FormVersion"; false when the store could not be written.
 bool saveSettings(const SettingsRecord& record, platform::SettingsStore& store);
 
+// The record and its store over one run: restoring starts a stretch in which nothing is saved;
+// saving ends it. At the program's end the record is saved when it was not saved since the last
+// restore, so that what the operator set, what the machine reported and the reset question's
+// switch outlive the run even when the settings window was never closed.
+class SettingsKeeper {
+ public:
+  // Both must outlive the keeper.
+  SettingsKeeper(SettingsRecord& record, platform::SettingsStore& store) : record_(record), store_(store) {}
+
+  void restore();
+  // False when the store could not be written.
+  bool save();
+  // The program ends: saves unless saved since the last restore. False when a save failed.
+  bool saveAtEnd();
+  [[nodiscard]] bool savedSinceRestore() const { return savedSinceRestore_; }
+
+ private:
+  SettingsRecord& record_;
+  platform::SettingsStore& store_;
+  bool savedSinceRestore_ = false;
+};
+
+// The backup directory where the system is not Windows: the folder "zaloha" in the program
+// directory (`programDirectory` ends in a separator). On Windows the record's own "c:\".
+QString defaultBackupDirectory(const QString& programDirectory);
+
 // Text as it is stored: without leading and trailing blanks and control characters.
 QString storedText(const QString& text);
 

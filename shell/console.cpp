@@ -38,6 +38,7 @@ Console::Console(const ConsolePlatform& platform)
       programDirectory_(QString::fromStdString(withSeparator(platform.programDirectory))),
       locale_(platform.locale),
       layout_(layoutFor(platform.screen)),
+      settingsKeeper_(settings_, platform.store),
       windowValues_(settings::restoreMainWindowValues(platform.store)),
       log_(programDirectory_, dialogs_, [this] { return settings_.flag(Setting::logfile); }, locale_),
       port_(platform.port),
@@ -47,7 +48,7 @@ Console::Console(const ConsolePlatform& platform)
       supervisor_(link::LinkServices{port_, linkState_, settings_, commands_, intake_, scheduler_, dialogs_, store_},
                   link::CountingAccess{
                       [this] { return counting_.motorRuns(); },
-                      [this](bool enabled) { counting_.setSpustEnabled(enabled); },
+                      [this](bool open) { counting_.linkChanged(open); },
                       [this] { return counting::moneyTotal(counting_.counting()); },
                       [this] { return counting_.counting().sumBase; },
                   }),
@@ -55,7 +56,7 @@ Console::Console(const ConsolePlatform& platform)
       sourcesTable_(files_),
       countingTable_(files_),
       copyTable_(files_),
-      saver_(counting_, countingTable_, files_, settings_, commands_, scheduler_, dialogs_, [this] { return delnik_; }),
+      saver_(counting_, countingTable_, files_, settings_, scheduler_, dialogs_, [this] { return delnik_; }),
       confirmation_(counting_, saver_, scheduler_),
       resetMenu_(counting_, settings_, commands_, dialogs_, windowValues_),
       wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
@@ -73,7 +74,8 @@ Console::Console(const ConsolePlatform& platform)
       }),
       sestavfrm_(countingTable_, scheduler_, dialogs_, scheduler_.now().date(), locale_) {
   counting::connectBaselineRule(commands_, counting_.counting());
-  counting_.setScreenGeometry({platform.screen.height(), layout_.countingPanel.left(), layout_.countingPanel.top()});
+  counting_.setScreenGeometry({platform.screen.height(), layout_.countingPanel.left(), layout_.countingPanel.top(),
+                               layout_.countingPanel.width()});
   counting_.setContinuations({
       [this](bool correct) { saver_.saveCounting(correct); },
       [this] { confirmation_.showModal(); },
@@ -97,6 +99,18 @@ Console::Console(const ConsolePlatform& platform)
   records::configureCountingTable(countingTable_, directory);
   records::configureCopyTable(copyTable_, directory);
   openTables();
+  showStoredSettings();
+}
+
+void Console::showStoredSettings() {
+  const QString backupDirectory = settings::defaultBackupDirectory(programDirectory_);
+  settings_.setText(Setting::adresar, backupDirectory);
+  settings_.setBackupPickerStart(backupDirectory);
+  settingsKeeper_.restore();
+  counting_.clearCountingState();
+  counting_.applyChannelSettings();
+  counting_.inputs().collectionDate = scheduler_.now().date();
+  counting_.inputsChanged();
 }
 
 Console::~Console() = default;
@@ -137,7 +151,7 @@ void Console::FormShow() {
 }
 
 void Console::firstShow() {
-  settings::restoreSettings(settings_, store_);
+  settingsKeeper_.restore();
   linkState_.firstRunMarker = windowValues_.firstRunMarker;
   if (linkState_.isFirstRun()) {
     supervisor_.FirstRunPortSetup();
@@ -145,6 +159,8 @@ void Console::firstShow() {
     settings::saveMainWindowValues(windowValues_, store_);
   }
   counting_.clearCountingState();
+  // Shown while the start-up queries run, and shown again with what the machine reported.
+  counting_.applyChannelSettings();
   firstShowPending_ = false;
   supervisor_.OpenLink();
   counting_.applyChannelSettings();
@@ -203,6 +219,18 @@ QList<QStringList> Console::sources() {
   return rows;
 }
 
+void Console::hotKeyF5() {
+  if (operatorAtWork()) counting_.hotKeyF5();
+}
+
+void Console::hotKeyF8() {
+  if (operatorAtWork()) counting_.hotKeyF8();
+}
+
+void Console::hotKeyCtrlAltB() {
+  if (operatorAtWork()) counting_.hotKeyCtrlAltB();
+}
+
 void Console::Komunikace1Click() { supervisor_.Komunikace1Click(); }
 
 void Console::Zoren3Click() {
@@ -225,6 +253,9 @@ void Console::setReportPreview(reports::ReportPreview* preview) {
 
 void Console::Konec1Click() {
   if (settings_.flag(Setting::zalohovani) && !counting_.motorRuns()) {
+    // The default folder is the program's own; it is made when first needed.
+    const QString directory = settings_.text(Setting::adresar);
+    if (directory == settings::defaultBackupDirectory(programDirectory_)) QDir().mkpath(directory);
     copier_.copyTo(records::weekdayBackupPath(settings_.text(Setting::adresar), scheduler_.now().date(), locale_));
   }
   FormCloseQuery();
@@ -263,14 +294,21 @@ bool Console::FormCloseQuery() {
 void Console::exitWithoutBackup() {
   supervisor_.closePort();
   closeTables();
-  // A refused end leaves the run going on: the tables closed for the end are opened again.
-  if (!FormCloseQuery()) openTables();
+  // A refused end leaves the run going on: the tables and the port closed for the end are
+  // opened again.
+  if (!FormCloseQuery()) {
+    openTables();
+    supervisor_.openPort();
+  }
 }
 
 void Console::endProgram() {
   log_.close(scheduler_.now());
   closeTables();
-  settings::saveMainWindowValues(windowValues_, store_);
+  if (!settingsKeeper_.saveAtEnd() || !settings::saveMainWindowValues(windowValues_, store_)) {
+    dialogs_.error(QStringLiteral("Nastavení se nepodařilo uložit; příští spuštění začne s nastavením "
+                                  "uloženým naposledy."));
+  }
   ended_ = true;
   login_.hide();
   mainWindowVisible_ = false;

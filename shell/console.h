@@ -92,10 +92,11 @@ class Console : public platform::Observable {
   // The closing dialogue; true when the program ends (the tables are then closed and read-only).
   bool FormCloseQuery();
 
-  // Global hot keys.
-  void hotKeyF5() { counting_.hotKeyF5(); }
-  void hotKeyF8() { counting_.hotKeyF8(); }
-  void hotKeyCtrlAltB() { counting_.hotKeyCtrlAltB(); }
+  // Global hot keys: they act only while an operator is logged in and the main window is shown,
+  // never behind the login window.
+  void hotKeyF5();
+  void hotKeyF8();
+  void hotKeyCtrlAltB();
 
   // The program is to end (the closing dialogue accepted it); the message loop may stop.
   void onQuit(std::function<void()> listener) { quit_ = std::move(listener); }
@@ -139,6 +140,10 @@ class Console : public platform::Observable {
   void exitWithoutBackup();
   void endProgram();
   bool countingUnsaved() const { return !counting_.countingSaved(); }
+  bool operatorAtWork() const { return mainWindowVisible_ && role_ != Role::None; }
+  // What the main window shows before the first show has run: the channel settings as stored,
+  // the hopper panels with their values and capacities, today's collection date.
+  void showStoredSettings();
 
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
@@ -149,6 +154,7 @@ class Console : public platform::Observable {
   ScreenLayout layout_;
 
   settings::SettingsRecord settings_;
+  settings::SettingsKeeper settingsKeeper_;
   settings::MainWindowValues windowValues_;
   link::LinkState linkState_;
   link::TransferLog log_;

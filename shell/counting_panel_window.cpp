@@ -265,7 +265,7 @@ void CountingPanel::render() {
   const QString spustText = link::shownText(counting.spustCaption());
   if (spust_->text() != spustText) spust_->setText(spustText);
   spust_->setChecked(counting.spustDown());
-  spust_->setEnabled(counting.spustEnabled());
+  spust_->setEnabled(counting.spustClickable());
   reverse_->setVisible(console_.reverseVisible());
 }
 

@@ -17,7 +17,9 @@ void LoginWindow::show() {
 void LoginWindow::FormShow() {
   picked_.clear();
   password_.clear();
-  focus_ = Focus::WorkerList;
+  // The password first: typed at once, the administrator's password logs in with no worker
+  // picked; typed into the worker list it would search the names and be lost.
+  focus_ = Focus::Password;
   changed();
 }
 

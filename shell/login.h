@@ -36,7 +36,7 @@ class LoginWindow : public platform::Observable {
   LoginWindow(storage::TTableDataset& workers, platform::Dialogs& dialogs,
               std::function<QString()> administratorPassword);
 
-  // On show: no worker picked, the password empty, the focus on the list.
+  // On show: no worker picked, the password empty, the focus on the password.
   void FormShow();
   // The names in the list (`DBLookupComboBox1`), in name order.
   [[nodiscard]] QStringList workerNames() const;

@@ -29,6 +29,13 @@ constexpr int kSplashPauseMs = 100;
 
 const QString kAlreadyRunning = QStringLiteral("Program ZOREN již běží.");
 
+QString cannotWrite(const QString& directory) {
+  return QStringLiteral("Program ZOREN nemůže zapisovat do svého adresáře\r%1\r"
+                        "Tabulky, jejich indexy a záznam přenosů se ukládají tam; "
+                        "zajistěte právo zápisu do adresáře, nebo program spusťte z jiného.")
+      .arg(QDir::toNativeSeparators(directory));
+}
+
 // The Windows task bar is hidden while the console runs and shown again when it ends; other
 // systems have none to hide.
 void showTaskBar(bool shown) {
@@ -43,8 +50,8 @@ void showTaskBar(bool shown) {
 
 int main(int argc, char* argv[]) {
   zoren::platform::GuardedApplication application(argc, argv);
+  // Only the application's name: a display name would be appended to every window title.
   QApplication::setApplicationName(QStringLiteral("Třídička a počítačka mincí"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Třídička a počítačka mincí"));
   QApplication::setQuitOnLastWindowClosed(false);
   const QString programDirectory = QCoreApplication::applicationDirPath();
 
@@ -52,7 +59,9 @@ int main(int argc, char* argv[]) {
   QLockFile instanceLock(QDir(programDirectory).filePath(QStringLiteral("zoren.lock")));
   instanceLock.setStaleLockTime(0);
   if (!instanceLock.tryLock()) {
-    QMessageBox::information(nullptr, QStringLiteral("ZOREN"), kAlreadyRunning);
+    // Held by a running copy, or not to be made at all: a directory the user cannot write.
+    const bool held = instanceLock.error() == QLockFile::LockFailedError;
+    QMessageBox::information(nullptr, QStringLiteral("ZOREN"), held ? kAlreadyRunning : cannotWrite(programDirectory));
     return 1;
   }
 

@@ -25,7 +25,9 @@ constexpr int kWindowHeight = 120;
 
 Tvstup::Tvstup(LoginWindow& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("vstup"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  // No frame: no window manager can give it a minimise, maximise or close box, and its place at
+  // the bottom of the screen is known before it is first shown.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAutoFillBackground(true);
   QPalette teal = palette();
   teal.setColor(QPalette::Window, kTeal);

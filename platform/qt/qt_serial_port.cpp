@@ -2,6 +2,10 @@
 
 #include <QSerialPort>
 
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
+
 namespace zoren::platform {
 namespace {
 
@@ -40,10 +44,20 @@ bool isFatal(QSerialPort::SerialPortError error) {
          error == QSerialPort::DeviceNotFoundError;
 }
 
+const QString kHungUp = QStringLiteral(
+    "Zařízení na druhé straně linky se odpojilo (vytažený kabel, vypnuté nebo odebrané zařízení).");
+
 }  // namespace
 
 QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {
-  QObject::connect(port_.get(), &QSerialPort::readyRead, [this] { notifyReceived(port_->readAll()); });
+  QObject::connect(port_.get(), &QSerialPort::readyRead, [this] {
+    const QByteArray bytes = port_->readAll();
+    if (!bytes.isEmpty()) {
+      notifyReceived(bytes);
+    } else if (hungUp()) {
+      lose(kHungUp);
+    }
+  });
   QObject::connect(port_.get(), &QSerialPort::errorOccurred,
                    [this](QSerialPort::SerialPortError error) { handleError(error); });
 }
@@ -120,11 +134,25 @@ void QtSerialPort::setSettings(const SerialSettings& settings) {
 
 void QtSerialPort::handleError(int error) {
   const auto kind = static_cast<QSerialPort::SerialPortError>(error);
-  if (kind == QSerialPort::NoError || !isFatal(kind) || !port_->isOpen()) return;
-  const QString message = port_->errorString();
+  if (kind == QSerialPort::NoError || !port_->isOpen()) return;
+  if (isFatal(kind)) return lose(port_->errorString());
+  // A hung-up line reads zero bytes for ever: each read is a ReadError, and the port would spin.
+  if (kind == QSerialPort::ReadError && hungUp()) lose(kHungUp);
+}
+
+void QtSerialPort::lose(const QString& message) {
   port_->clearError();
   close();
   notifyError(message);
+}
+
+bool QtSerialPort::hungUp() const {
+#if defined(Q_OS_UNIX)
+  pollfd watched{static_cast<int>(port_->handle()), POLLIN, 0};
+  return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+  return false;
+#endif
 }
 
 }  // namespace zoren::platform

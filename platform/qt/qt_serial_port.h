@@ -1,6 +1,8 @@
 // The serial port of the program, on QSerialPort. Received bytes arrive on the event thread. DTR
 // and RTS are held inactive, as the machine's line wants. A port whose modem lines cannot be
-// read (a pseudo-terminal) reports no line states and stays open.
+// read (a pseudo-terminal) reports no line states and stays open. A port that is lost (the device
+// gone, or the line hung up: the cable pulled, the far end closed) is closed, then reported
+// through the error event, once.
 #pragma once
 
 #include "platform/serial_port.h"
@@ -29,6 +31,10 @@ class QtSerialPort final : public SerialPort {
  private:
   void applyLineSettings();
   void handleError(int error);
+  // Closes the port and reports `message`.
+  void lose(const QString& message);
+  // The far end hung up: the line reports hang-up (or is no longer valid).
+  [[nodiscard]] bool hungUp() const;
 
   std::unique_ptr<QSerialPort> port_;
   SerialSettings settings_;

@@ -3,6 +3,20 @@
 #include <QSettings>
 
 namespace zoren::platform {
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE\\");
+const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER\\");
+
+bool isMachineWide(const QString& keyPath) { return keyPath.startsWith(kLocalMachine, Qt::CaseInsensitive); }
+
+// The same key under HKEY_CURRENT_USER.
+QString usersKeyFor(const QString& keyPath) { return kCurrentUser + keyPath.mid(kLocalMachine.size()); }
+#endif
+
+}  // namespace
+
 QtSettingsStore::QtSettingsStore() = default;
 
 QtSettingsStore::QtSettingsStore(const QString& iniPath) : iniPath_(iniPath) {}
@@ -12,13 +26,7 @@ QtSettingsStore::~QtSettingsStore() = default;
 QSettings& QtSettingsStore::settingsFor(const QString& keyPath, QString& group) const {
   QString file;
 #ifdef Q_OS_WIN
-  const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE\\");
-  const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER\\");
-  if (iniPath_.isEmpty()) {
-    file = keyPath.startsWith(kLocalMachine, Qt::CaseInsensitive)
-               ? kCurrentUser + keyPath.mid(kLocalMachine.size())
-               : keyPath;
-  }
+  if (iniPath_.isEmpty()) file = keyPath;
 #endif
   group = file.isEmpty() ? QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')) : QString();
   auto& settings = settings_[file];
@@ -36,6 +44,27 @@ QSettings& QtSettingsStore::settingsFor(const QString& keyPath, QString& group) 
 }
 
 std::optional<QString> QtSettingsStore::value(const QString& keyPath, const QString& name) const {
+#ifdef Q_OS_WIN
+  if (iniPath_.isEmpty() && isMachineWide(keyPath)) {
+    if (const auto machineWide = read(keyPath, name)) return machineWide;
+    return read(usersKeyFor(keyPath), name);
+  }
+#endif
+  return read(keyPath, name);
+}
+
+void QtSettingsStore::setValue(const QString& keyPath, const QString& name, const QString& value) {
+#ifdef Q_OS_WIN
+  if (iniPath_.isEmpty() && isMachineWide(keyPath)) {
+    QString group;
+    if (settingsFor(keyPath, group).isWritable()) return write(keyPath, name, value);
+    return write(usersKeyFor(keyPath), name, value);
+  }
+#endif
+  write(keyPath, name, value);
+}
+
+std::optional<QString> QtSettingsStore::read(const QString& keyPath, const QString& name) const {
   QString group;
   QSettings& settings = settingsFor(keyPath, group);
   const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
@@ -44,7 +73,7 @@ std::optional<QString> QtSettingsStore::value(const QString& keyPath, const QStr
   return stored.toString();
 }
 
-void QtSettingsStore::setValue(const QString& keyPath, const QString& name, const QString& value) {
+void QtSettingsStore::write(const QString& keyPath, const QString& name, const QString& value) {
   QString group;
   QSettings& settings = settingsFor(keyPath, group);
   settings.setValue(group.isEmpty() ? name : group + QLatin1Char('/') + name, value);

@@ -1,7 +1,9 @@
 // The settings store of the program, on QSettings in the native format. On Windows each key path
-// is the registry key of that name, with keys under HKEY_LOCAL_MACHINE kept under
-// HKEY_CURRENT_USER instead, so that a normal user can write every value. Elsewhere all key paths
-// are groups of one settings file in the user's configuration directory.
+// is the registry key of that name. A key under HKEY_LOCAL_MACHINE (the port settings, where an
+// installation keeps them) is read there first and then from the same path under
+// HKEY_CURRENT_USER; it is written there when the user may, and otherwise under
+// HKEY_CURRENT_USER, so that a normal user can still keep every value. Elsewhere all key paths are
+// groups of one settings file in the user's configuration directory.
 #pragma once
 
 #include "platform/settings_store.h"
@@ -32,6 +34,8 @@ class QtSettingsStore final : public SettingsStore {
  private:
   // The settings object and the group within it that hold `keyPath`.
   QSettings& settingsFor(const QString& keyPath, QString& group) const;
+  [[nodiscard]] std::optional<QString> read(const QString& keyPath, const QString& name) const;
+  void write(const QString& keyPath, const QString& name, const QString& value);
 
   QString iniPath_;
   mutable std::map<QString, std::unique_ptr<QSettings>> settings_;

@@ -21,6 +21,11 @@ void SimSerialPort::close() {
   notifyAfterClose();
 }
 
+void SimSerialPort::lose(const QString& message) {
+  close();
+  notifyError(message);
+}
+
 void SimSerialPort::write(const QByteArray& bytes) {
   if (!open_) return;
   if (writeFailure_) {

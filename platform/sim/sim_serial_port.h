@@ -33,6 +33,8 @@ class SimSerialPort final : public SerialPort {
   void setOpenFailure(std::optional<QString> message) { openFailure_ = std::move(message); }
   void setWriteFailure(std::optional<QString> message) { writeFailure_ = std::move(message); }
   void setLineStates(std::optional<LineStates> states) { lineStates_ = states; }
+  // The device goes away as the program's port reports it: the port closes, then the error.
+  void lose(const QString& message);
   // Everything written while open, in order.
   [[nodiscard]] const QByteArray& written() const { return written_; }
   void clearWritten() { written_.clear(); }

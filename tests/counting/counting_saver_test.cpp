@@ -144,7 +144,9 @@ TEST_F(CountingSaverTest, EmptyBanknotesAndInventorySaveZeroAndOtherNumbersAsTyp
     double storedBanknotes, storedInventory;
   };
   const Case cases[] = {{"", "", 0, 0}, {" 7 ", "3.25", 7, 3.25}, {"-40", "-1", -40, -1}, {"0", "1500,75", 0, 1500.75}};
+  qint32 coins = 0;
   for (const Case& c : cases) {
+    report({125 + ++coins, 210, 304, 43, 52, 61});  // each a counting of its own
     counting.selectSource(QStringLiteral("Automat 1"));
     counting.inputs().banknotes = c.banknotes;
     counting.inputs().inventory = c.inventory;
@@ -196,6 +198,7 @@ TEST_F(CountingSaverTest, WithoutASourceNothingIsSavedResetOrSaid) {
 TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCountingUnsaved) {
   settingsRecord.setFlag(settings::Setting::nulovani, false);
   ASSERT_TRUE(saver.saveCounting(true));  // one record already there
+  report({130, 210, 304, 43, 52, 61});  // more coins: the next counting
   counting.selectSource(QStringLiteral("Automat 2"));
   counting.inputs().note = QStringLiteral("Druhé");
   sentLines();
@@ -253,7 +256,7 @@ TEST_F(CountingSaverTest, AnotherDBaseReaderReadsTheSavedRecordAsTheConsoleWrote
   storage::TTableDataset diskTable(diskRegistry);
   records::configureCountingTable(diskTable, folder.path().toStdString());
   diskTable.Open();
-  CountingSaver diskSaver(counting, diskTable, diskRegistry, settingsRecord, sender, scheduler, dialogs,
+  CountingSaver diskSaver(counting, diskTable, diskRegistry, settingsRecord, scheduler, dialogs,
                           [] { return QStringLiteral("Šťastný"); });
   settingsRecord.setFlag(settings::Setting::nulovani, false);
   counting.counting().correctionMode = true;

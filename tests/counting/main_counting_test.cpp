@@ -85,7 +85,8 @@ TEST_F(MainCountingTest, TheSpeedIsPiecesPerMinuteOfTheLastSecond) {
   EXPECT_EQ(counting.rychlost(), "420");
   scheduler.wait(1000);  // the motor stands, reports repeat
   EXPECT_EQ(counting.rychlost(), "0");
-  report({0, 2, 0, 0, 0, 0});  // channel U reset by the machine
+  counting.counting().restartExpected[settings::slotOf(Channel::U)] = true;
+  report({0, 2, 0, 0, 0, 0});  // channel U reset by a reset command
   scheduler.wait(1000);
   EXPECT_EQ(counting.rychlost(), "-300");
 }
@@ -98,6 +99,7 @@ TEST_F(MainCountingTest, InCorrectionModeTheSumIsTheConsolesOwnAndRed) {
   state.correctionMode = true;
   state.correctionFlags[settings::slotOf(Channel::U)] = true;
   state.motorStartSnapshots[settings::slotOf(Channel::U)] = {30, 1, 1000, 100, 130, 30, 130};
+  state.restartExpected[settings::slotOf(Channel::U)] = true;  // the wizard reset U
   report({20, 25, 0, 0, 0, 0}, 999);
   // U: 130 − 100 + 20 − 30 = 20 pieces; V: 25 − 10 = 15 pieces × 2
   EXPECT_EQ(counting.sumicka(), "50");
@@ -112,6 +114,7 @@ TEST_F(MainCountingTest, AnOverflowAbandonsTheReportKeepsTheDisplayAndIsReported
   EXPECT_EQ(counting.sumicka(), "10");
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].icon, platform::DialogIcon::Error);
+  counting.counting().restartExpected.fill(true);  // "R=G"
   report({1, 0, 0, 0, 0, 0});
   EXPECT_EQ(counting.sumicka(), "50");
 }

@@ -166,7 +166,7 @@ TEST_F(ResetMenuTest, CountersOverAMillionAreWarnedOnceEachAndTheSumResetFollows
     if (c.nulovani) dialogs.queueAnswer(c.answer);
     const std::size_t shownBefore = dialogs.shown().size();
 
-    checkCountersAndResetSum(counting, settingsRecord, sender, dialogs);
+    checkCountersAndResetSum(counting, settingsRecord, dialogs);
 
     std::vector<platform::ShownDialog> shown(dialogs.shown().begin() + static_cast<std::ptrdiff_t>(shownBefore),
                                              dialogs.shown().end());

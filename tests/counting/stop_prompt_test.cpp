@@ -96,5 +96,31 @@ TEST_F(StopPromptTest, LaterReasonsWinTheHeadlineAndReasonButFullHoppersKeepThei
   EXPECT_TRUE(prompt.duvod().startsWith(QStringLiteral("Třídící dráha\rje blokována.")));
 }
 
+// A stop with no reason known (the operator's own stop, a report without a reason letter, a prompt
+// brought up for an unsaved counting) names no hopper that is not full.
+TEST_F(StopPromptTest, AStopWithoutAReasonGetsANeutralHeadline) {
+  stopWith({'S'});
+  prompt.compose(stop, counting, geometry);
+  EXPECT_EQ(prompt.cosedeje(), QStringLiteral("MOTOR ZASTAVEN"));
+  EXPECT_EQ(prompt.duvod(), QStringLiteral("Pokračujte v počítání,\rči uložte výsledky."));
+  EXPECT_EQ(prompt.akce(), "");
+  EXPECT_EQ(prompt.height(), 120);
+}
+
+// Over a known counting panel the prompt covers it whole, less 10 pixels each side; without a
+// source it leaves the source picker at the panel's top free.
+TEST_F(StopPromptTest, ThePromptSpansThePanelAndKeepsThePickerFreeWithoutASource) {
+  stopWith({'S'});
+  prompt.compose(stop, counting, geometry);
+  EXPECT_EQ(prompt.width(), StopPrompt::kDesignWidth);  // panel width unknown
+  prompt.compose(stop, counting, ScreenGeometry{768, 132, 8, 760});
+  EXPECT_EQ(prompt.left(), 142);
+  EXPECT_EQ(prompt.width(), 740);
+  prompt.placeVertically(stop, geometry, /*keepSourcePickerFree=*/true);
+  EXPECT_EQ(prompt.top(), 768 - 120 - 20);
+  prompt.placeVertically(stop, geometry, false);
+  EXPECT_EQ(prompt.top(), 50);
+}
+
 }  // namespace
 }  // namespace zoren::counting

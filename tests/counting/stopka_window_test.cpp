@@ -27,6 +27,7 @@ class StopkaWindowTest : public ConsoleFixture {
   // The machine stops with hoppers U (fill 3 of 1000) and Z (fill 460 of 500) full, and the
   // deferred stop brings the prompt up.
   void twoFullHoppers() {
+    counting.selectSource(QStringLiteral("Automat 1"));
     report({3, 0, 0, 0, 0, 460});
     counting.motorReportedStopped('U');
     counting.motorReportedStopped('Z');
@@ -83,6 +84,31 @@ TEST_F(StopkaWindowTest, EachStopGetsTheHeightAndPlaceOfItsOwnComposition) {
     EXPECT_EQ(window.geometry(), stop.shown) << stop.reason;
     window.close();
   }
+}
+
+// Every headline fits between the side columns, the longest one too.
+TEST_F(StopkaWindowTest, TheLongestHeadlineFitsBetweenTheSideColumns) {
+  counting.selectSource(QStringLiteral("Automat 1"));
+  counting.motorReportedStopped('E');
+  report({3, 0, 0, 0, 0, 460});
+  scheduler.wait(1000);
+  ASSERT_TRUE(window.isVisible());
+  auto& cosedeje = child<QLabel>(window, "cosedeje");
+  EXPECT_EQ(cosedeje.text(), QStringLiteral("VZPŘÍČENÍ MINCÍ V NÁSYPCE"));
+  EXPECT_LE(QFontMetrics(cosedeje.font()).horizontalAdvance(cosedeje.text()), cosedeje.width());
+}
+
+// Over the main window the prompt is a part of it, so that no click on the main window can put it
+// behind; it stands where its logic places it on the screen.
+TEST_F(StopkaWindowTest, OverTheMainWindowThePromptIsPartOfIt) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(0, 0, 1024, 768);
+  mainWindow.show();
+  Tstopka over{counting, &mainWindow};
+  twoFullHoppers();
+  ASSERT_TRUE(over.isVisible());
+  EXPECT_FALSE(over.isWindow());
+  EXPECT_EQ(over.mapToGlobal(QPoint(0, 0)), QPoint(counting.stopPrompt().left(), counting.stopPrompt().top()));
 }
 
 TEST_F(StopkaWindowTest, ContinueClosesThePromptAndStartsTheMotor) {

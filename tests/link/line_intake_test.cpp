@@ -121,7 +121,8 @@ TEST_F(LineIntakeTest, RecognisesMessagesInTheirOrder) {
       {dataLine("M1"), {"M1"}},
       {dataLine("M0 T"), {"M0 T"}},
       {dataLine("M0 Q"), {"M0 Q"}},
-      {dataLine("M0"), {}},            // an "M0" needs its reason: too short
+      {dataLine("M0"), {std::string("M0 ") + '\0'}},  // a stop without its reason is a stop
+      {dataLine("M0 "), {std::string("M0 ") + '\0'}},
       {dataLine("M2"), {}},
       {"M1\r\n", {}},                  // no checksum
       {"M17e\r\n", {}},                // lower-case checksum

@@ -31,33 +31,6 @@
 
 namespace zoren::link::testing {
 
-// Stands between the simulated port and the console, and can lose the port the way the
-// program's port does when the device goes away: it closes, then reports the error.
-class LosablePort final : public platform::SerialPort {
- public:
-  explicit LosablePort(platform::SerialPort& inner) : inner_(inner) {
-    inner_.onReceived([this](const QByteArray& bytes) { notifyReceived(bytes); });
-    inner_.onAfterOpen([this] { notifyAfterOpen(); });
-    inner_.onAfterClose([this] { notifyAfterClose(); });
-    inner_.onError([this](const QString& message) { notifyError(message); });
-  }
-  bool open() override { return inner_.open(); }
-  void close() override { inner_.close(); }
-  [[nodiscard]] bool isOpen() const override { return inner_.isOpen(); }
-  void write(const QByteArray& bytes) override { inner_.write(bytes); }
-  [[nodiscard]] std::optional<platform::LineStates> lineStates() const override { return inner_.lineStates(); }
-  [[nodiscard]] platform::SerialSettings settings() const override { return inner_.settings(); }
-  void setSettings(const platform::SerialSettings& settings) override { inner_.setSettings(settings); }
-
-  void lose(const QString& message) {
-    inner_.close();
-    notifyError(message);
-  }
-
- private:
-  platform::SerialPort& inner_;
-};
-
 // A data line as the machine sends it: content, checksum, CR LF.
 inline QByteArray machineLine(const std::string& content) {
   return QByteArray::fromStdString(withLineChecksum(content) + "\r\n");
@@ -116,8 +89,7 @@ class LinkConsole {
   platform::SimScheduler scheduler;
   platform::ScriptedDialogs dialogs{&scheduler};
   platform::SimSerialPort simPort{scheduler};
-  LosablePort losablePort{simPort};
-  PortTap port{losablePort};
+  PortTap port{simPort};
   platform::MemorySettingsStore store;
   settings::SettingsRecord settings;
   LinkState state;
@@ -128,7 +100,7 @@ class LinkConsole {
   LinkSupervisor supervisor{LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},
                             CountingAccess{
                                 [this] { return counting.motorRuns(); },
-                                [this](bool enabled) { counting.setSpustEnabled(enabled); },
+                                [this](bool open) { counting.linkChanged(open); },
                                 [this] { return counting::moneyTotal(counting.counting()); },
                                 [this] { return counting.counting().sumBase; },
                             }};

@@ -97,7 +97,9 @@ TEST(LinkWatchdog, SilentFromTheStartTheChannelClosesWhileTheFirstMessageIsStill
   EXPECT_FALSE(console.counting.spustEnabled());
 }
 
-TEST(LinkWatchdog, ATripWhileTheMotorRunsDisablesStartWithTheMotorStillShownRunning) {
+// Nothing reaches the machine over a closed port: the motor is shown stopped, so that F5, logout
+// and the menus are not held by a state the console can no longer change.
+TEST(LinkWatchdog, ATripWhileTheMotorRunsDisablesStartAndShowsTheMotorStopped) {
   LinkConsole console(/*watchLink=*/true);
   ASSERT_TRUE(console.supervisor.openPort());
   console.counting.selectSource(QStringLiteral("Automat 1"));
@@ -108,8 +110,10 @@ TEST(LinkWatchdog, ATripWhileTheMotorRunsDisablesStartWithTheMotorStillShownRunn
 
   EXPECT_FALSE(console.port.isOpen());
   EXPECT_FALSE(console.counting.spustEnabled());
-  EXPECT_TRUE(console.counting.spustDown());
-  EXPECT_EQ(console.counting.spustCaption(), QStringLiteral("ZASTAVIT F5"));
+  EXPECT_FALSE(console.counting.spustDown());
+  EXPECT_FALSE(console.counting.spustClickable());
+  EXPECT_EQ(console.counting.spustCaption(), QStringLiteral("SPUSTIT F5"));
+  EXPECT_TRUE(console.counting.sourcePickerEnabled());
   EXPECT_EQ(console.dialogs.texts(), QStringList{kChannelClosed});
 }
 
@@ -119,11 +123,11 @@ TEST(LinkWatchdog, ThePortLostWhileTheMotorRunsIsShownAndReported) {
   console.counting.selectSource(QStringLiteral("Automat 1"));
   console.counting.pressSpust();
 
-  console.losablePort.lose(QStringLiteral("Input/output error"));
+  console.simPort.lose(QStringLiteral("Input/output error"));
 
   EXPECT_FALSE(console.port.isOpen());
   EXPECT_FALSE(console.counting.spustEnabled());
-  EXPECT_TRUE(console.counting.spustDown());
+  EXPECT_FALSE(console.counting.spustDown());
   EXPECT_FALSE(console.supervisor.watchdogRunning());
   EXPECT_EQ(console.supervisor.spojeniCaption(), QStringLiteral("SPOJIT"));
   EXPECT_EQ(console.dialogs.texts(),

@@ -44,7 +44,7 @@ TEST(RealPort, StartUpQueriesGoOutOnTheLineAndAReplyIsDecoded) {
   LineIntake intake(state, log, settings, counting, scheduler);
   LinkSupervisor supervisor(LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},
                             CountingAccess{[&] { return counting.motorRuns(); },
-                                           [&](bool enabled) { counting.setSpustEnabled(enabled); },
+                                           [&](bool open) { counting.linkChanged(open); },
                                            [&] { return counting::moneyTotal(counting.counting()); },
                                            [&] { return counting.counting().sumBase; }});
   store.setValue(kPortSettingsKey, QStringLiteral("Port"), cable.slavePath());

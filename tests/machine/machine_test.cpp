@@ -144,20 +144,20 @@ TEST_F(MachineTest, MotorCommandsAreAnsweredAndCountsGrowOnlyWhileItRuns) {
   EXPECT_EQ(machine.count(kU), 10u);
   EXPECT_EQ(machine.count(kZ), 5u);
 
-  command("M=0");
-  EXPECT_EQ(takeLines(), std::vector<std::string>{stopped('S')});
+  command("M=0");  // stopped to save: the machine says its coins are counted out
+  EXPECT_EQ(takeLines(), std::vector<std::string>{stopped('T')});
   scheduler.wait(1000);
   EXPECT_EQ(takeReports().back().counts[kU], 10u);
   command("M=0");  // answered also when the motor already stands
-  EXPECT_EQ(takeLines(), std::vector<std::string>{stopped('S')});
+  EXPECT_EQ(takeLines(), std::vector<std::string>{stopped('T')});
 }
 
 TEST_F(MachineTest, CommandStopReasonIsConfigurable) {
-  Machine other(scheduler, MachineBehaviour{.commandStopReason = 'T'});
+  Machine other(scheduler, MachineBehaviour{.commandStopReason = 'S'});
   std::string otherWire;
   other.onTransmit([&](const std::string& bytes) { otherWire += bytes; });
   other.receive("M=1\r\nM=0\r\n");
-  EXPECT_EQ(otherWire, kMotorRuns + "\r\n" + stopped('T') + "\r\n");
+  EXPECT_EQ(otherWire, kMotorRuns + "\r\n" + stopped('S') + "\r\n");
 }
 
 TEST_F(MachineTest, SumResetMakesTheNextReportsSumBaseTheMoneyTotal) {
@@ -408,7 +408,7 @@ TEST_F(MachineTest, TheMachinesOwnButtonsWorkOnlyWithItsKeyboardOn) {
   machine.pressStartButton();
   EXPECT_TRUE(machine.motorRunning());
   machine.pressStopButton();
-  EXPECT_EQ(takeAnswers(), (std::vector<std::string>{kMotorRuns, stopped('S')}));
+  EXPECT_EQ(takeAnswers(), (std::vector<std::string>{kMotorRuns, stopped('T')}));
 
   command("L=0");
   machine.pressStartButton();

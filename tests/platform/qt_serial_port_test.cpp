@@ -56,6 +56,29 @@ TEST(QtSerialPort, TalksOverAPseudoTerminalBothWays) {
   EXPECT_EQ(closed, 1);
 }
 
+// The far end gone (the cable pulled, the machine stand-in killed): the port reads hang-up. It is
+// closed and reported once, in Czech, instead of being read in a loop for ever.
+TEST(QtSerialPort, AHungUpLineIsClosedAndReportedOnce) {
+  testing::PseudoTerminal cable;
+  QtSerialPort port;
+  int closed = 0;
+  QStringList errors;
+  port.onAfterClose([&] { ++closed; });
+  port.onError([&](const QString& message) { errors << message; });
+  SerialSettings settings;
+  settings.port = cable.slavePath();
+  port.setSettings(settings);
+  ASSERT_TRUE(port.open());
+
+  cable.hangUp();
+
+  EXPECT_TRUE(runUntil([&] { return !port.isOpen(); }));
+  EXPECT_EQ(closed, 1);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Zařízení na druhé straně linky se odpojilo")))
+      << errors.first().toStdString();
+}
+
 TEST(QtSerialPort, AMissingDeviceReportsAnErrorAndStaysClosed) {
   QtSerialPort port;
   QString error;

@@ -24,9 +24,18 @@ const QLocale kCzech(QLocale::Czech, QLocale::CzechRepublic);
 TEST(WeekdayBackupPath, AddsTheNativeSeparatorUnlessTheDirectoryEndsInOne) {
   const QDate monday(2026, 12, 7);
   const QString sep = QDir::separator();
+#if defined(Q_OS_WIN)
   EXPECT_EQ(weekdayBackupPath("d:\\zaloha", monday, kCzech), "d:\\zaloha" + sep + QStringLiteral("pondělí.dbf"));
   EXPECT_EQ(weekdayBackupPath("c:/data/", monday, kCzech), QStringLiteral("c:/data/pondělí.dbf"));
   EXPECT_EQ(weekdayBackupPath("c:\\", monday.addDays(4), kCzech), QStringLiteral("c:\\pátek.dbf"));
+#else
+  // A Windows path names no directory here: no path, so the copy reports a missing directory
+  // instead of writing "c:\pátek.DBF" into the working directory.
+  for (const char* windowsPath : {"d:\\zaloha", "c:/data/", "c:\\", "zaloha\\den"}) {
+    EXPECT_EQ(weekdayBackupPath(windowsPath, monday, kCzech), "") << windowsPath;
+  }
+  EXPECT_EQ(weekdayBackupPath("/srv/zaloha/", monday, kCzech), QStringLiteral("/srv/zaloha/pondělí.dbf"));
+#endif
   EXPECT_EQ(weekdayBackupPath("/srv/zaloha", monday.addDays(6), QLocale(QLocale::English)), "/srv/zaloha" + sep + "Sunday.dbf");
   EXPECT_EQ(weekdayBackupPath("", monday, kCzech), "");
 }

@@ -118,6 +118,34 @@ TEST(SettingsPersistence, AFirstRunWithNothingStoredKeepsEveryDefault) {
   EXPECT_TRUE(values.askBeforeResets);
 }
 
+// The end of the program saves the record only when nothing saved it since the last restore, and
+// whatever changed meanwhile (a reply of the machine, say) is in what it saves.
+TEST(SettingsPersistence, TheEndSavesWhatWasNotSavedSinceTheLastRestore) {
+  MemorySettingsStore store;
+  SettingsRecord record;
+  SettingsKeeper keeper(record, store);
+  keeper.restore();
+  record.setNumber(Setting::ucpani, 33);
+  EXPECT_FALSE(keeper.savedSinceRestore());
+  ASSERT_TRUE(keeper.saveAtEnd());
+  EXPECT_EQ(stored(store, "ucpani_Value"), "33");
+
+  keeper.restore();
+  ASSERT_TRUE(keeper.save());  // the settings window saved it
+  store.setValue(kSettingsKey, QStringLiteral("ucpani_Value"), QStringLiteral("7"));
+  record.setNumber(Setting::ucpani, 99);
+  ASSERT_TRUE(keeper.saveAtEnd());
+  EXPECT_EQ(stored(store, "ucpani_Value"), "7");  // not saved a second time
+}
+
+TEST(SettingsPersistence, TheDefaultBackupDirectoryNamesADirectoryOfThisSystem) {
+#if defined(Q_OS_WIN)
+  EXPECT_EQ(defaultBackupDirectory(QStringLiteral("C:/ZOREN/")), QStringLiteral("c:\\"));
+#else
+  EXPECT_EQ(defaultBackupDirectory(QStringLiteral("/opt/zoren/")), QStringLiteral("/opt/zoren/zaloha/"));
+#endif
+}
+
 TEST(SettingsPersistence, TheMainWindowKeepsItsTwoValuesApart) {
   MemorySettingsStore store;
   ASSERT_TRUE(saveMainWindowValues({QStringLiteral("1"), false}, store));

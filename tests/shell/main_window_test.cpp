@@ -189,6 +189,10 @@ TEST_F(MainWindowTest, TheLoginWindowLiesAcrossTheBottomOfTheScreenAndRefusesAWr
                  EXPECT_EQ(login().frameGeometry().width(), screen.width() - 20);
                  EXPECT_EQ(login().frameGeometry().bottom() + 1, screen.height() - 20);
                  EXPECT_EQ(login().windowModality(), Qt::ApplicationModal);
+                 // No frame: no window manager can give it caption buttons.
+                 EXPECT_TRUE(login().windowFlags().testFlag(Qt::FramelessWindowHint));
+                 // The password takes what is typed first.
+                 EXPECT_EQ(login().focusWidget(), &child<QLineEdit>(login(), QStringLiteral("Edit1")));
                  auto& workers = child<QComboBox>(login(), QStringLiteral("DBLookupComboBox1"));
                  EXPECT_EQ(workers.count(), 2);
                  EXPECT_EQ(workers.currentIndex(), -1);

@@ -95,6 +95,8 @@ TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
 
   // Two hoppers full at once: U and Z, with what they hold now.
   rig.console->hotKeyF5();
+  rig.scheduler.wait(200);
+  counting.closeStopPrompt();  // the machine's answer to the stop (counted out) is not this picture
   rig.machine.setCount(U, 297);
   rig.machine.setCount(Z, 48);
   rig.scheduler.wait(200);

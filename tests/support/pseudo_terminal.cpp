@@ -26,7 +26,12 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
   close(slave_);
-  close(master_);
+  if (master_ >= 0) close(master_);
+}
+
+void PseudoTerminal::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void PseudoTerminal::writeToSlave(const QByteArray& bytes) {

@@ -19,6 +19,9 @@ class PseudoTerminal {
   [[nodiscard]] QString slavePath() const { return slavePath_; }
 
   void writeToSlave(const QByteArray& bytes);
+  // The far end goes away, as when the cable is pulled: the master side is closed, so the slave
+  // side reads hang-up.
+  void hangUp();
   // What the slave side has written, read until `expectedSize` bytes have come or `timeout`
   // passes, whichever is first; runs the Qt event loop meanwhile so that the code under test
   // goes on working.
