@@ -47,7 +47,8 @@ class ReportCommands : public ::testing::Test {
     inputs.inventory = QStringLiteral("12");
     inputs.collectionDate = QDate(2026, 11, 30);
     console->counting().counting().correctionMode = true;
-    console->counting().counting()[settings::Channel::U].machineCount = 130;  // coins since the baseline
+    rig.machine.countCoins(static_cast<int>(settings::Channel::U), 130);  // coins since the baseline
+    rig.scheduler.wait(300);
   }
 
   void expectFreshCounting() {
