@@ -44,6 +44,7 @@ void rebuildIndex(TIndexFile& index, TTableFile& table) {
     throw;
   }
   index.endBulk();
+  index.sync();
 }
 
 TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
@@ -64,6 +65,7 @@ TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std
     index = obtainFile(fileSystem, fileName, PagedFileMode::Open);
     const TFieldDef& field = keyField(table, index->keyExpression());
     index->setKeyField(field.Offset(), field.Size());
+    if (index->countEntries() != table.recordCount()) rebuildIndex(*index, table);
   }
   TTableIndex& added = *index;
   table.addIndex(std::move(index));

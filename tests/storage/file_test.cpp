@@ -118,23 +118,44 @@ TEST(MemoryFileSystem, ReadOnlyFileCannotBeOpenedForWriting) {
   EXPECT_EQ(fs.open("/T.DBF", FileAccess::ReadOnly)->size(), 1u);
 }
 
-TEST(FailingFileSystem, FullDiskStoresWhatFitsThenFailsEveryWrite) {
+TEST(FailingFileSystem, AFullDiskStoresWhatFitsAndRefusesToGrowButLetsFilesBeRewritten) {
   MemoryFileSystem memory;
   FailingFileSystem fs(memory);
   auto file = fs.create("/T.DBF");
   fs.failWritesAfter(3);
   file->write(0, Bytes{1, 2});
+  file->write(0, Bytes{7});  // inside the file: takes no room
   try {
     file->write(2, Bytes{3, 4, 5});
-    FAIL() << "the write past the budget succeeded";
+    FAIL() << "the write past the room left succeeded";
   } catch (const StorageError& error) {
     EXPECT_EQ(std::string(error.what()), "Write error : /T.DBF (No space left on device)");
   }
-  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3}));
-  EXPECT_THROW(file->write(0, Bytes{1}), StorageError);
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{7, 2, 3}));
+  EXPECT_THROW(file->write(3, Bytes{1}), StorageError);
   EXPECT_THROW(file->setSize(10), StorageError);
+  file->write(0, Bytes{1, 2, 3});
+  file->setSize(2);
 
   fs.allowWrites();
+  file->write(2, Bytes{3, 4});
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 4}));
+}
+
+TEST(FailingFileSystem, OneFailedWriteStoresTheBytesBeforeTheMarkAndTheNextWriteWorks) {
+  MemoryFileSystem memory;
+  FailingFileSystem fs(memory);
+  auto file = fs.create("/T.DBF");
+  file->write(0, Bytes{0, 0, 0, 0});
+  fs.failOneWriteAfter(3);
+  file->write(0, Bytes{1, 2});
+  try {
+    file->write(2, Bytes{3, 4});
+    FAIL() << "the write across the mark succeeded";
+  } catch (const StorageError& error) {
+    EXPECT_EQ(std::string(error.what()), "Write error : /T.DBF (Input/output error)");
+  }
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 0}));
   file->write(3, Bytes{4});
   EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 4}));
 }

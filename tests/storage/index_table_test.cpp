@@ -106,16 +106,26 @@ TEST_F(IndexTableTest, AppendsAndRewritesKeepTheIndexInStep) {
   expectSound(index);
 }
 
-TEST_F(IndexTableTest, OpeningTwiceSharesTheIndexAndAnExistingOneIsNotRebuilt) {
+TEST_F(IndexTableTest, OpeningTwiceSharesTheIndexAndOnlyOneOutOfStepIsRebuilt) {
   table->appendRecord(record("ONE"));
   TIndexFile& first = open();
   EXPECT_EQ(&open(), &first) << "the same file under another case";
   EXPECT_EQ(&dynamic_cast<TIndexFile&>(openIndex(*table, "/db/JMENO.NDX", "JMENO", false)), &first);
   table->closeTable();
 
+  const Bytes inStep = fs.bytes("/db/JMENO.NDX");
   table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
-  table->appendRecord(record("TWO"));  // not seen by any index
-  EXPECT_EQ(order(open()), std::vector<std::int32_t>{1}) << "opened as it is";
+  open();
+  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), inStep) << "an index in step is opened as it is";
+  table->closeTable();
+
+  table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
+  table->appendRecord(record("TWO"));  // not seen by any index (as after a crash inside the append)
+  table->closeTable();
+  table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
+  TIndexFile& rebuilt = open();
+  EXPECT_EQ(order(rebuilt), (std::vector<std::int32_t>{1, 2})) << "one entry short: built anew";
+  expectSound(rebuilt);
   table->closeTable();
 
   table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
