@@ -209,9 +209,12 @@ void TIndexTree::insertAt(TIndexPage& page, int at, std::uint32_t lower, std::ui
 }
 
 // Splits the full page at the insertion point (clamped so both halves keep at least two
-// keys): ascending keys then leave the pages full instead of half empty. The lower half goes to
-// a new page, which the parent names before the old page gives up those entries: a crash in
-// between leaves them twice in the file's tree, never lost.
+// keys): ascending keys then leave the pages full instead of half empty.
+//
+// Outside bulk work both halves go to new pages and the old page is left as it was: the file's
+// tree changes only when the parent is written naming the two halves in place of the old page
+// (or, when the parent splits too, further up), so a crash leaves either the old tree or the
+// new one. The old page stays in the file unreferenced, as a removed page does.
 void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
                                 const std::uint8_t* key) {
   const IndexKey entryKey(key, key + layout().keyLength);
@@ -226,12 +229,16 @@ void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, s
   lowerHalf.pageNumber = allocatePage();
   storePage(lowerHalf);
   flushPage(lowerHalf);  // a scratch object: written now even while writes are deferred
+  page.dropLeadingEntries(split);
+  if (!bulk_) {
+    page.pageNumber = allocatePage();
+    parent.setLowerPage(parent.index, static_cast<std::uint32_t>(page.pageNumber));  // written below
+  }
+  storePage(page);
 
   // The new page's highest key: its last key on a leaf, the key bytes of its last entry above.
   const IndexKey highest(lowerHalf.key(split - 1), lowerHalf.key(split - 1) + layout().keyLength);
   insertAt(parent, parent.index, static_cast<std::uint32_t>(lowerHalf.pageNumber), 0, highest.data());
-  page.dropLeadingEntries(split);
-  storePage(page);
   // parent.index now names the new page; the old page's entry follows it on the same page.
   if (at < split) {
     flushPage(page);

@@ -6,11 +6,12 @@
 // algorithms run over a file (TIndexFile) and over a plain page store in tests.
 //
 // Outside bulk work every change reaches the store page by page in an order that keeps the tree
-// on disk whole at each step, so a crash never loses entries: a split writes the new page, then
-// the parent that names it, then the shortened old page (in between, the moved entries are
-// there twice); a removal never writes a page that leaves the tree, and writes a page before
-// the keys above it. A crash inside one change can thus leave one entry missing or doubled,
-// which the entry count against the table shows (see openIndex).
+// on disk whole at each step, so a crash never loses or disorders entries: a split writes both
+// halves to new pages and only then the parent that names them (the old page is left behind
+// unreferenced); a removal never writes a page that leaves the tree, and writes a page before
+// the keys above it. A crash between the two changes of a key-changing rewrite (remove, then
+// insert) can leave the record's entry missing, which the entry count against the table shows
+// (see openIndex).
 //
 // Damaged files: every page is checked when it is loaded (inside the file, no more keys than
 // fit, on the level its parent expects, a leaf below the root holds keys) and the chain built

@@ -73,13 +73,20 @@ TEST_F(IndexTableTest, CreatedIndexHoldsEveryRecordDeletedOnesIncluded) {
   expectSound(index);
 }
 
-TEST_F(IndexTableTest, RebuildingALargeTableGivesTheSameTreeAsAppending) {
+TEST_F(IndexTableTest, RebuildingALargeTableGivesTheSameEntriesAsAppendingInAFileWithoutLeftPages) {
   TIndexFile& appended = open();
   for (int r = 1; r <= 600; ++r) table->appendRecord(record(testing::ascendingKey((r * 7919) % 251)));
-  const Bytes grown = fs.bytes("/db/JMENO.NDX");
+  const std::size_t grown = fs.bytes("/db/JMENO.NDX").size();
   ASSERT_GE(appended.levelCount(), 3);
+  const auto entries = [&] {
+    std::vector<std::pair<IndexKey, std::int32_t>> out;
+    for (const IndexCheckEntry& entry : checkIndexTree(appended).entries) out.emplace_back(entry.key, entry.record);
+    return out;
+  };
+  const auto before = entries();
   rebuildIndex(appended, *table);
-  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), grown) << "pages written late during the build still land";
+  EXPECT_EQ(entries(), before) << "pages written late during the build still land";
+  EXPECT_LT(fs.bytes("/db/JMENO.NDX").size(), grown) << "splits outside a build leave their old pages behind";
   expectSound(appended);
 }
 
