@@ -81,13 +81,17 @@ void TTableDataset::internalOpen() {
     openIndexes();
     applyIndexName();
   } catch (...) {
-    cursor_.reset();
-    orderIndex_ = nullptr;
-    missingRecords_.reset();
-    table_->closeTable();
-    table_.reset();
+    internalDiscard();
     throw;
   }
+}
+
+void TTableDataset::internalDiscard() {
+  cursor_.reset();
+  orderIndex_ = nullptr;
+  missingRecords_.reset();
+  table_->closeTable();
+  table_.reset();
 }
 
 void TTableDataset::openIndexes() {

@@ -112,6 +112,7 @@ class TTableDataset : public TDataSet {
  protected:
   void internalOpen() override;
   void internalClose() override;
+  void internalDiscard() override;
   void internalFirst() override;
   void internalLast() override;
   GetResult getRecord(DataRow& row, GetMode mode) override;

@@ -489,9 +489,12 @@ TEST_F(TableDatasetTest, AnOpenThatFailsReadingTheFirstRowLeavesTheDatasetClosed
   auto index = fs.bytes("/prog/JMENO.NDX");
   putLE32(index, 512 + 4 + 4, 7);  // the only entry names record 7
   fs.setBytes("/prog/JMENO.NDX", index);
+  const auto table = fs.bytes("/prog/LIDE.DBF");
+  clock.set({2027, 1, 2});
   people.setIndexName("JMENO");
   EXPECT_THROW(people.Open(), EIndexError);
   EXPECT_FALSE(people.Active());
+  EXPECT_EQ(fs.bytes("/prog/LIDE.DBF"), table) << "nothing written, not even the header";
   people.setIndexName("");
   people.Open();
   EXPECT_EQ(names(), (std::vector<std::string>{"A"}));
