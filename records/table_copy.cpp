@@ -90,6 +90,7 @@ void TableCopier::writeCopy(const std::string& path) {
   if (copy_.Active()) copy_.Close();
   copy_.setTableName(path);
   copy_.CreateTable(*counting_.TableFieldDefs());
+  copy_.setDeferSync(true);  // one sync when the copy is closed, not one per record
   copy_.Open();
   counting_.First();
   {

@@ -1,7 +1,6 @@
 #include "reports/count_sheet_command.h"
 
 #include "common/checked_int.h"
-#include "counting/counting_saver.h"
 #include "counting/main_counting.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
@@ -86,23 +85,13 @@ void CountSheetCommand::Vetka1Click() {
 }
 
 bool CountSheetCommand::store(const CountSheetRecord& sheet) {
-  std::int32_t recordsBefore = -1;
   try {
-    recordsBefore = counting::wholeRecordsOnDisk(services_.table, services_.registry);
     storeCountSheet(services_.table, sheet);
     return true;
   } catch (const storage::StorageError& error) {
-    QString message = QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:\r") +
-                      QString::fromUtf8(error.what());
-    if (recordsBefore >= 0) {
-      const counting::AppendUndo undo = counting::undoFailedAppend(services_.table, services_.registry, recordsBefore);
-      if (undo == counting::AppendUndo::TableClosed) {
-        message += QStringLiteral("\rTabulku počítání se nepodařilo znovu otevřít: ukončete program a spusťte jej znovu.");
-      } else if (undo == counting::AppendUndo::Failed) {
-        message += QStringLiteral("\rNelze ověřit, zda výčetka v tabulce nezůstala: ověřte ji ve výpisu počítání.");
-      }
-    }
-    services_.dialogs.error(message);
+    // The engine has put the table and its index back as they were.
+    services_.dialogs.error(QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:\r") +
+                            QString::fromUtf8(error.what()));
     return false;
   }
 }

@@ -26,8 +26,7 @@ class SettingsRecord;
 }
 namespace zoren::storage {
 class TTableDataset;
-class TTableRegistry;
-}  // namespace zoren::storage
+}
 
 namespace zoren::reports {
 
@@ -38,7 +37,6 @@ inline const QString kCountSheetQuestion = QStringLiteral("Chcete dokončit vý�
 // What the command works with; every reference must outlive it.
 struct CountSheetServices {
   storage::TTableDataset& table;  // the counting table
-  storage::TTableRegistry& registry;  // the one the table opens its files through
   platform::Dialogs& dialogs;
   platform::Scheduler& scheduler;
   const settings::SettingsRecord& settings;

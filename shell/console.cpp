@@ -56,7 +56,7 @@ Console::Console(const ConsolePlatform& platform)
       sourcesTable_(files_),
       countingTable_(files_),
       copyTable_(files_),
-      saver_(counting_, countingTable_, files_, settings_, scheduler_, dialogs_, [this] { return delnik_; }),
+      saver_(counting_, countingTable_, settings_, scheduler_, dialogs_, [this] { return delnik_; }),
       confirmation_(counting_, saver_, scheduler_),
       resetMenu_(counting_, settings_, commands_, dialogs_, windowValues_),
       wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
@@ -66,7 +66,7 @@ Console::Console(const ConsolePlatform& platform)
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
       countSheet_(reports::CountSheetServices{
-          countingTable_, files_, dialogs_, scheduler_, settings_, locale_,
+          countingTable_, dialogs_, scheduler_, settings_, locale_,
           [this] { return counting_.motorRuns(); },
           [this](bool run) { busyCursor_.start(run); },
           [this] { return delnik_; },
@@ -122,6 +122,13 @@ void Console::openTables() {
       const std::string path = disk.resolveCase(table->tableFilePath());
       if (disk.exists(path)) disk.setReadOnly(path, false);
       table->Open();
+      if (const auto& missing = table->MissingRecordsOnOpen()) {
+        dialogs_.warn(QStringLiteral("Tabulka %1 byla poškozena: záhlaví uvádí %2 záznamů, v souboru je celých %3.\r"
+                                     "Tabulka je otevřena s nalezenými záznamy.")
+                          .arg(QString::fromStdString(table->TableName()))
+                          .arg(missing->claimed)
+                          .arg(missing->found));
+      }
     } catch (const std::exception& failure) {
       throw StartupError(QStringLiteral("Tabulku %1 nelze otevřít:\r%2")
                              .arg(QString::fromStdString(table->TableName()), QString::fromUtf8(failure.what())));

@@ -22,14 +22,22 @@ void TDataSet::Open() {
     throw;
   }
   setState(DataSetState::Browse);
-  internalFirst();
-  DataRow row;
-  if (getRecord(row, GetMode::Next) == GetResult::Ok) {
-    current_ = std::move(row);
-    bof_ = true;
-    eof_ = false;
-  } else {
+  try {
+    internalFirst();
+    DataRow row;
+    if (getRecord(row, GetMode::Next) == GetResult::Ok) {
+      current_ = std::move(row);
+      bof_ = true;
+      eof_ = false;
+    } else {
+      becomeEmpty();
+    }
+  } catch (...) {
+    internalDiscard();
+    clearDefaultFields();
     becomeEmpty();
+    setState(DataSetState::Inactive);
+    throw;
   }
   notifyChanged();
   if (AfterOpen) AfterOpen(*this);
@@ -145,6 +153,7 @@ void TDataSet::clearDefaultFields() {
 FieldValue TDataSet::getFieldData(const TField& field) const {
   const DataRow* row = transientRow_ != nullptr ? transientRow_ : &current_;
   if (field.IsCalculated()) {
+    if (row->calculationError) std::rethrow_exception(row->calculationError);
     const auto at = static_cast<std::size_t>(field.fieldNo());
     return at < row->calculated.size() ? row->calculated[at] : FieldValue{};
   }
@@ -199,6 +208,16 @@ bool TDataSet::acceptRecord(const DataRow& row) {
 }
 
 void TDataSet::calculateFields(DataRow& row) {
+  try {
+    runCalcFields(row);
+  } catch (const std::exception&) {
+    row.calculated.assign(static_cast<std::size_t>(calculatedCount_), std::monostate{});
+    row.calculationError = std::current_exception();
+  }
+}
+
+void TDataSet::runCalcFields(DataRow& row) {
+  row.calculationError = nullptr;
   row.calculated.assign(static_cast<std::size_t>(calculatedCount_), std::monostate{});
   if (!OnCalcFields || calculatedCount_ == 0) return;
   beginTransient(DataSetState::CalcFields, &row);
@@ -405,6 +424,7 @@ void TDataSet::Post() {
   requireActive();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   if (BeforePost) BeforePost(*this);
+  runCalcFields(current_);
   internalPost(current_, state_ == DataSetState::Insert);
   modified_ = false;
   setState(DataSetState::Browse);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,12 +48,16 @@ struct LocateOptions {
   bool partialKey = false;
 };
 
-// One row: its cursor position, bookmark flag, record bytes and calculated values.
+// One row: its cursor position, bookmark flag, record bytes and calculated values. When the
+// calculated-field event failed for a row that was read (a figure out of range), the row keeps
+// the error: the row can still be shown by its data fields, walked past and corrected, and
+// reading one of its calculated fields raises the error.
 struct DataRow {
   CursorPosition position{-1, 0};
   bool bookmarkCurrent = false;
   std::vector<std::uint8_t> record;
   std::vector<FieldValue> calculated;
+  std::exception_ptr calculationError;
 };
 
 class TDataSet {
@@ -62,7 +67,8 @@ class TDataSet {
   TDataSet(const TDataSet&) = delete;
   TDataSet& operator=(const TDataSet&) = delete;
 
-  // Opening and closing.
+  // Opening and closing. An Open that fails (the files, or reading the first row) leaves the
+  // dataset closed.
   void Open();
   void Close();
   bool Active() const { return state_ != DataSetState::Inactive; }
@@ -109,6 +115,8 @@ class TDataSet {
   void Edit();
   void Append();
   void Insert();
+  // Computes the row's calculated fields before anything is written: a row they refuse is not
+  // posted (the error is raised, the dataset stays in edit or insert mode).
   void Post();
   void Cancel();
   void Delete();
@@ -157,6 +165,8 @@ class TDataSet {
   // The derived dataset's record-level operations.
   virtual void internalOpen() = 0;  // files, field defs, binding fields (bindFields), cursor
   virtual void internalClose() = 0;
+  // Releases what internalOpen took after the rest of an Open failed, writing nothing.
+  virtual void internalDiscard() { internalClose(); }
   virtual void internalFirst() = 0;  // cursor before the first record
   virtual void internalLast() = 0;   // cursor after the last record
   // Moves the cursor (Next, Prior) or not (Current) and reads the record there into row,
@@ -174,7 +184,7 @@ class TDataSet {
   virtual void writeFieldData(const TField& field, DataRow& row, const FieldValue& value) = 0;
 
   // For the derived dataset: the filter's verdict on row (true when not filtered), and the
-  // calculated fields of a row that was read.
+  // calculated fields of a row that was read (a failure is kept in the row, see DataRow).
   bool acceptRecord(const DataRow& row);
   void calculateFields(DataRow& row);
   // Creates default fields from defs when there are no persistent data fields; binds every
@@ -208,6 +218,8 @@ class TDataSet {
   void beginTransient(DataSetState state, const DataRow* row);
   void endTransient();
   void startNewRow();
+  // Runs the calculated-field event for row; its errors are raised.
+  void runCalcFields(DataRow& row);
 
   DataSetState state_ = DataSetState::Inactive;
   DataSetState transientSavedState_ = DataSetState::Inactive;

@@ -1,10 +1,11 @@
 // The file interface through which the engine reaches every file.
 //
 // The engine never touches the disk directly: it asks a FileSystem for a File and reads and writes
-// bytes at explicit offsets. Three file systems exist: the real disk (posixFileSystem), an
-// in-memory one for tests (MemoryFileSystem), and a failing wrapper (FailingFileSystem) that
-// behaves like a full disk after a number of written bytes or refuses to open files, so tests
-// can check what the engine does when the platform lets it down.
+// bytes at explicit offsets. Three file systems exist: the real disk (diskFileSystem: POSIX calls
+// on Linux, the Win32 API on Windows), an in-memory one for tests (MemoryFileSystem), and a
+// failing wrapper (FailingFileSystem) that behaves like a full disk, fails one write with an
+// input/output error, or refuses to open files, so tests can check what the engine does when the
+// platform lets it down.
 //
 // Every failure throws StorageError with the path and the platform's reason.
 #pragma once
@@ -36,7 +37,8 @@ class File {
   // Truncates or extends (with zeros) the file to exactly size bytes.
   virtual void setSize(std::uint64_t size) = 0;
 
-  // Hands everything written so far to the medium.
+  // Hands everything written so far to the medium and waits until it is there (fsync,
+  // FlushFileBuffers), so that it survives a power cut.
   virtual void flush() = 0;
 
   // The path the file was opened under.
@@ -72,8 +74,10 @@ class FileSystem {
   virtual std::string resolveCase(const std::string& path) = 0;
 };
 
-// The real disk, through POSIX calls. One object serves the whole program.
-FileSystem& posixFileSystem();
+// The real disk, through the platform's calls. One object serves the whole program. On Windows a
+// file is opened with sharing modes that let other programs read (and open for writing) a table
+// while the engine has it open, as they can on a POSIX system.
+FileSystem& diskFileSystem();
 
 // Files held in memory, for tests. Names are case-sensitive like a POSIX disk.
 class MemoryFileSystem : public FileSystem {
@@ -94,6 +98,8 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::uint8_t> bytes(const std::string& path) const;
   void setBytes(const std::string& path, std::vector<std::uint8_t> content);
   std::vector<std::string> paths() const;
+  // How often a handle on the file was flushed (to the disk, were it one).
+  std::uint64_t flushes(const std::string& path) const;
 
   struct Node;
 
@@ -101,16 +107,24 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Node>> files_;
 };
 
-// Wraps another file system and fails on demand: writes fail once a budget of written bytes is
-// spent (the write that crosses it stores the bytes that fit, as a full disk does), and opens and
-// creates fail while failOpens is set. Reading always works.
+// Wraps another file system and fails on demand. Reading always works.
+//  - A full disk (failWritesAfter): only so many bytes more may be added to files. A write that
+//    would lengthen a file beyond that stores the bytes that fit and fails, and so does a
+//    setSize that grows a file; writes inside a file's length and shrinking go on working, as
+//    on a real disk, where that space already belongs to the file.
+//  - One failed write (failOneWriteAfter): after so many more bytes written (anywhere), the
+//    write that crosses the mark stores the bytes before it and fails with an input/output
+//    error; the writes after it work again.
+//  - Opens and creates fail while failOpens is set.
 class FailingFileSystem : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& inner);
 
-  // Allows bytes more bytes to be written (in total, over all files) before writes fail.
+  // Leaves room for bytes more bytes (in total, over all files) on the disk.
   void failWritesAfter(std::uint64_t bytes);
-  // Lifts the write budget.
+  // Fails the write that crosses the mark bytes further on (in total, over all files).
+  void failOneWriteAfter(std::uint64_t bytes);
+  // Lifts both limits.
   void allowWrites();
   void failOpens(bool fail);
 
@@ -124,8 +138,10 @@ class FailingFileSystem : public FileSystem {
   std::string resolveCase(const std::string& path) override;
 
   struct Budget {
-    bool limited = false;
-    std::uint64_t remaining = 0;
+    bool diskFull = false;
+    std::uint64_t room = 0;  // bytes that may still be added while diskFull
+    bool oneFailure = false;
+    std::uint64_t untilFailure = 0;  // bytes still written before the failure while oneFailure
   };
 
  private:

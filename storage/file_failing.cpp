@@ -14,25 +14,39 @@ class FailingFile : public File {
     return inner_->read(offset, buffer);
   }
 
-  // Stores the bytes that fit in the budget, then fails like a full disk.
+  // Stores the bytes before the failure mark and those that fit on the disk, then fails.
   void write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    if (budget_->limited && data.size() > budget_->remaining) {
-      const auto fits = static_cast<std::size_t>(budget_->remaining);
-      if (fits > 0) inner_->write(offset, data.first(fits));
-      budget_->remaining = 0;
-      diskFull();
+    std::size_t stored = data.size();
+    std::string_view reason;
+    if (budget_->oneFailure) {
+      if (data.size() > budget_->untilFailure) {
+        stored = static_cast<std::size_t>(budget_->untilFailure);
+        budget_->oneFailure = false;
+        reason = "Input/output error";
+      } else {
+        budget_->untilFailure -= data.size();
+      }
     }
-    inner_->write(offset, data);
-    if (budget_->limited) budget_->remaining -= data.size();
+    if (budget_->diskFull) {
+      const std::uint64_t length = inner_->size();
+      const std::uint64_t limit = length + budget_->room;
+      if (offset + stored > limit) {
+        stored = static_cast<std::size_t>(offset < limit ? limit - offset : 0);
+        reason = "No space left on device";
+      }
+      if (offset + stored > length) budget_->room -= offset + stored - length;
+    }
+    if (stored > 0) inner_->write(offset, data.first(stored));
+    if (!reason.empty()) fail(reason);
   }
 
   std::uint64_t size() override { return inner_->size(); }
 
   void setSize(std::uint64_t newSize) override {
     const std::uint64_t oldSize = inner_->size();
-    if (budget_->limited && newSize > oldSize) {
-      if (newSize - oldSize > budget_->remaining) diskFull();
-      budget_->remaining -= newSize - oldSize;
+    if (budget_->diskFull && newSize > oldSize) {
+      if (newSize - oldSize > budget_->room) fail("No space left on device");
+      budget_->room -= newSize - oldSize;
     }
     inner_->setSize(newSize);
   }
@@ -41,9 +55,8 @@ class FailingFile : public File {
   const std::string& path() const override { return inner_->path(); }
 
  private:
-  [[noreturn]] void diskFull() const {
-    throw StorageError(
-        formatMessage(messages::kWriteFailed, {inner_->path(), "No space left on device"}));
+  [[noreturn]] void fail(std::string_view reason) const {
+    throw StorageError(formatMessage(messages::kWriteFailed, {inner_->path(), reason}));
   }
 
   std::unique_ptr<File> inner_;
@@ -56,11 +69,19 @@ FailingFileSystem::FailingFileSystem(FileSystem& inner)
     : inner_(inner), budget_(std::make_shared<Budget>()) {}
 
 void FailingFileSystem::failWritesAfter(std::uint64_t bytes) {
-  budget_->limited = true;
-  budget_->remaining = bytes;
+  budget_->diskFull = true;
+  budget_->room = bytes;
 }
 
-void FailingFileSystem::allowWrites() { budget_->limited = false; }
+void FailingFileSystem::failOneWriteAfter(std::uint64_t bytes) {
+  budget_->oneFailure = true;
+  budget_->untilFailure = bytes;
+}
+
+void FailingFileSystem::allowWrites() {
+  budget_->diskFull = false;
+  budget_->oneFailure = false;
+}
 
 void FailingFileSystem::failOpens(bool fail) { failOpens_ = fail; }
 

@@ -137,7 +137,7 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-FileSystem& posixFileSystem() {
+FileSystem& diskFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;
 }

@@ -29,6 +29,8 @@ inline constexpr std::string_view kEndlessWalk =
     "Index file damaged : %s (its pages lead to more entries than the file can hold)";
 inline constexpr std::string_view kMissingEntry =
     "Index out of step with its table : %s (no entry for record %d)";
+inline constexpr std::string_view kEntryBeyondTable =
+    "Index out of step with its table : %s (an entry names record %d, the table has %d records)";
 inline constexpr std::string_view kFileTooLarge = "Index file full : %s (no page number left)";
 // An internal consistency check failed: names the unit and the line of the check.
 inline constexpr std::string_view kAssertion = "Assertion failed : %s (index_tree, line %d)";

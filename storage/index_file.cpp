@@ -64,6 +64,16 @@ void TIndexFile::updateKey(std::int32_t record, std::span<const std::uint8_t> ol
   moveEntry(record, keyOfRecord(oldRecordBytes), keyOfRecord(newRecordBytes));
 }
 
+void TIndexFile::rollBackChange() {
+  TPagedFile::rollBackChange();
+  loadTree(TIndexHeader::decode(header(), fileName()));
+}
+
+void TIndexFile::refresh() {
+  rereadHeader();
+  loadTree(TIndexHeader::decode(header(), fileName()));
+}
+
 std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<TIndexCursor>(*this); }
 
 void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) { readPage(page, bytes); }

@@ -3,7 +3,9 @@
 //
 // The table file owns its open index files (as TTableIndex) and calls insertKey on every append
 // and updateKey on every rewrite, so the index stays in step with the records. Every change
-// to a page and every page allocation reaches the file at once.
+// to a page and every page allocation reaches the file at once, in an order that keeps the tree
+// whole at every step (see TIndexTree); around each change of the table the file keeps what
+// it overwrites, so that a failed change is undone (TPagedFile).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,12 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   std::unique_ptr<TCursorBase> makeCursor() override;
   // The key the index holds for a record with these bytes.
   IndexKey keyOfRecord(std::span<const std::uint8_t> recordBytes) const;
+
+  void beginChange() override { TPagedFile::beginChange(); }
+  void endChange() override { TPagedFile::endChange(); }
+  void rollBackChange() override;
+  void refresh() override;
+  void sync() override { TPagedFile::sync(); }
 
  protected:
   void readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) override;

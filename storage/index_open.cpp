@@ -44,10 +44,11 @@ void rebuildIndex(TIndexFile& index, TTableFile& table) {
     throw;
   }
   index.endBulk();
+  index.sync();
 }
 
 TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
-                       bool create) {
+                       bool create, OutOfStepIndex outOfStep) {
   if (TTableIndex* open = table.findIndex(upperCaseFileName(fileName))) return *open;
 
   FileSystem& fileSystem = table.fileSystem();
@@ -64,6 +65,9 @@ TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std
     index = obtainFile(fileSystem, fileName, PagedFileMode::Open);
     const TFieldDef& field = keyField(table, index->keyExpression());
     index->setKeyField(field.Offset(), field.Size());
+    if (outOfStep == OutOfStepIndex::Rebuild && index->countEntries() != table.recordCount()) {
+      rebuildIndex(*index, table);
+    }
   }
   TTableIndex& added = *index;
   table.addIndex(std::move(index));

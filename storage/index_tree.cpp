@@ -210,6 +210,11 @@ void TIndexTree::insertAt(TIndexPage& page, int at, std::uint32_t lower, std::ui
 
 // Splits the full page at the insertion point (clamped so both halves keep at least two
 // keys): ascending keys then leave the pages full instead of half empty.
+//
+// Outside bulk work both halves go to new pages and the old page is left as it was: the file's
+// tree changes only when the parent is written naming the two halves in place of the old page
+// (or, when the parent splits too, further up), so a crash leaves either the old tree or the
+// new one. The old page stays in the file unreferenced, as a removed page does.
 void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
                                 const std::uint8_t* key) {
   const IndexKey entryKey(key, key + layout().keyLength);
@@ -225,6 +230,10 @@ void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, s
   storePage(lowerHalf);
   flushPage(lowerHalf);  // a scratch object: written now even while writes are deferred
   page.dropLeadingEntries(split);
+  if (!bulk_) {
+    page.pageNumber = allocatePage();
+    parent.setLowerPage(parent.index, static_cast<std::uint32_t>(page.pageNumber));  // written below
+  }
   storePage(page);
 
   // The new page's highest key: its last key on a leaf, the key bytes of its last entry above.
@@ -283,11 +292,9 @@ void TIndexTree::removeCurrent(TIndexPage& page) {
   const bool emptied = page.isLeafLevel() ? k == 1 : k == 0;
 
   if (emptied && !page.isRoot()) {
-    // The page leaves the tree; it stays in the file unreferenced.
-    if (page.isLeafLevel()) {
-      page.closeGap(i);
-      storePage(page);
-    }
+    // The page leaves the tree; it stays in the file unreferenced and unchanged, so the file's
+    // tree has no empty leaf while the page above still names it.
+    if (page.isLeafLevel()) page.closeGap(i);
     removeCurrent(*page.above);
     return;
   }
@@ -301,11 +308,13 @@ void TIndexTree::removeCurrent(TIndexPage& page) {
   } else {
     page.setKeyCount(k - 1);  // the pointer entry goes; entry k - 1 becomes the pointer
   }
+  // The page first, then the keys above: in between, a key above is still the removed one, which
+  // keeps the order of the file's tree.
+  storePage(page);
   if (i == lastValid && page.lastValidIndex() >= 0) {
     page.index = page.lastValidIndex();
     passKeyUp(page, page.key(page.index));
   }
-  storePage(page);
 }
 
 // Stores key as page's key in the page above, carried further up while a page is reached
@@ -469,6 +478,13 @@ void TIndexTree::goToPosition(CursorPosition target) {
   bool reached = false;
   if (target.sequence >= 0) descendByWeights(target.sequence, false, reached);
   if (!reached || currentRecordNumber() != target.record) goToRecordNumber(target.record);
+}
+
+std::int64_t TIndexTree::countEntries() {
+  std::int64_t entries = 0;
+  first();
+  while (next()) ++entries;
+  return entries;
 }
 
 bool TIndexTree::goToRecordNumber(std::int32_t record) {

@@ -5,6 +5,14 @@
 // index's current place. It reaches its pages only through the page hooks below, so the same
 // algorithms run over a file (TIndexFile) and over a plain page store in tests.
 //
+// Outside bulk work every change reaches the store page by page in an order that keeps the tree
+// on disk whole at each step, so a crash never loses or disorders entries: a split writes both
+// halves to new pages and only then the parent that names them (the old page is left behind
+// unreferenced); a removal never writes a page that leaves the tree, and writes a page before
+// the keys above it. A crash between the two changes of a key-changing rewrite (remove, then
+// insert) can leave the record's entry missing, which the entry count against the table shows
+// (see openIndex).
+//
 // Damaged files: every page is checked when it is loaded (inside the file, no more keys than
 // fit, on the level its parent expects, a leaf below the root holds keys) and the chain built
 // at opening refuses a page that points back up the tree, so a bad file gives EIndexError
@@ -72,6 +80,10 @@ class TIndexTree {
   // page on the way down is read from the file.
   void beginBulk();
   void endBulk();
+
+  // The entries, counted by walking the tree from the first to the last (the place is then after
+  // the last).
+  std::int64_t countEntries();
 
   // The root's last valid index times its weight, an estimate for scroll ranges (never below 0).
   std::int64_t sequentialCount() const;

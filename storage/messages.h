@@ -61,6 +61,8 @@ inline constexpr std::string_view kHeaderBeyondFile =
     "Invalid table file : %s (header length %d exceeds the file)";
 inline constexpr std::string_view kRecordLengthMismatch =
     "Invalid table file : %s (record length %d does not match the fields, which need %d)";
+inline constexpr std::string_view kHeaderLengthMismatch =
+    "Invalid table file : %s (header length %d does not match its %d fields, which need %d)";
 inline constexpr std::string_view kZeroLengthField =
     "Invalid table file : %s (field %d has length 0)";
 inline constexpr std::string_view kTableTooWide =

@@ -95,23 +95,70 @@ void TPagedFile::readPage(std::int32_t n, std::span<std::uint8_t> buffer) {
 void TPagedFile::writePage(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requirePageArgs(n, buffer.size());
   const std::int32_t count = pageCount();
-  try {
-    file().write(pageOffset(n), buffer.first(static_cast<std::size_t>(pageSize_)));
-  } catch (const StorageError&) {
-    recountPages_ = true;  // a short write may have left part of the page
-    throw;
-  }
+  writeAt(pageOffset(n), buffer.first(static_cast<std::size_t>(pageSize_)));
   if (n >= count) {
     pageCount_ = n;
     recountPages_ = false;
   }
 }
 
-void TPagedFile::writeHeader() { file().write(0, header_); }
+void TPagedFile::writeHeader() { writeAt(0, header_); }
 
 void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {
-  file().write(offset, std::span<const std::uint8_t>(&value, 1));
+  writeAt(offset, std::span<const std::uint8_t>(&value, 1));
 }
+
+void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  keepReplacedBytes(offset, data.size());
+  try {
+    file().write(offset, data);
+  } catch (const StorageError&) {
+    recountPages_ = true;  // a short write may have lengthened the file by part of a page
+    throw;
+  }
+}
+
+void TPagedFile::keepReplacedBytes(std::uint64_t offset, std::size_t size) {
+  if (!change_.open || offset >= change_.length) return;
+  const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(size, change_.length - offset));
+  ReplacedBytes replaced{offset, std::vector<std::uint8_t>(kept)};
+  replaced.bytes.resize(file().read(offset, replaced.bytes));
+  change_.replaced.push_back(std::move(replaced));
+}
+
+void TPagedFile::beginChange() {
+  change_.replaced.clear();
+  change_.length = file().size();
+  change_.header = header_;
+  change_.open = true;
+}
+
+void TPagedFile::endChange() {
+  change_.open = false;
+  change_.replaced.clear();
+}
+
+void TPagedFile::rollBackChange() {
+  if (!change_.open) return;
+  change_.open = false;
+  header_ = change_.header;
+  recountPages_ = true;
+  File& target = file();
+  // The latest write first, so that bytes written twice end with their first content.
+  for (auto replaced = change_.replaced.rbegin(); replaced != change_.replaced.rend(); ++replaced) {
+    target.write(replaced->offset, replaced->bytes);
+  }
+  change_.replaced.clear();
+  if (target.size() != change_.length) target.setSize(change_.length);
+}
+
+void TPagedFile::rereadHeader() {
+  std::fill(header_.begin(), header_.end(), std::uint8_t{0});
+  file().read(0, header_);
+  recountPages_ = true;
+}
+
+void TPagedFile::sync() { file().flush(); }
 
 std::uint64_t TPagedFile::fileSize() { return file().size(); }
 

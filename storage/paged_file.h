@@ -9,7 +9,13 @@
 //   | header size + (n - 1) * page size   | page size   | page n, n = 1, 2 … |
 //
 // The page count is never stored: it is the number of whole pages behind the header, derived
-// from the file's length and cached until the header size or page size changes.
+// from the file's length and cached until the header size or page size changes (or
+// recountPages is called, after another handle may have lengthened the file).
+//
+// A change that takes several writes can be undone: between beginChange and endChange every
+// write first keeps the bytes it replaces, and rollBackChange puts them back and cuts the file
+// to its length at beginChange. Putting back only overwrites bytes the file already had and
+// shrinking needs no room, so this works on a full disk.
 //
 // File names: the file name part of the path is kept in upper case (ASCII letters only) and
 // that is the name under which a new file is created. An existing file is found under its name
@@ -62,6 +68,8 @@ class TPagedFile {
   std::int32_t pageCount();
   // Sets the file's length to header size + n * page size and caches n (when n differs).
   void setPageCount(std::int32_t n);
+  // Forgets the cached page count; the next pageCount reads the file's length again.
+  void recountPages() { recountPages_ = true; }
 
   // Reads page n (n >= 1) into buffer, which holds at least page size bytes. A page that does
   // not lie wholly inside the file raises the file's corruption error (corruptError).
@@ -82,6 +90,18 @@ class TPagedFile {
   // The file's length in bytes.
   std::uint64_t fileSize();
 
+  // Hands what was written to the disk and waits until it is there.
+  void sync();
+
+  // Undo of a change (see above). Changes do not nest. rollBackChange restores the file and the
+  // header buffer and ends the change; it throws StorageError when the file cannot be restored.
+  void beginChange();
+  void endChange();
+  void rollBackChange();
+
+  // Reads the header buffer again from the file (another handle may have rewritten it).
+  void rereadHeader();
+
   // Releases the file; later file operations throw StorageError.
   void close();
 
@@ -94,6 +114,20 @@ class TPagedFile {
  private:
   std::uint64_t pageOffset(std::int32_t n) const;
   void requirePageArgs(std::int32_t n, std::size_t bufferSize) const;
+  // Within a change: keeps the bytes a write of size bytes at offset is about to replace.
+  void keepReplacedBytes(std::uint64_t offset, std::size_t size);
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+
+  struct ReplacedBytes {
+    std::uint64_t offset;
+    std::vector<std::uint8_t> bytes;
+  };
+  struct Change {
+    bool open = false;
+    std::uint64_t length = 0;
+    std::vector<std::uint8_t> header;
+    std::vector<ReplacedBytes> replaced;
+  };
 
   FileSystem& fileSystem_;
   std::unique_ptr<File> file_;
@@ -104,6 +138,7 @@ class TPagedFile {
   std::int32_t pageCount_ = 0;
   bool recountPages_ = true;
   std::vector<std::uint8_t> header_;
+  Change change_;
 };
 
 // The path with the ASCII letters of its file name part turned to upper case.

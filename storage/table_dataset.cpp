@@ -5,6 +5,7 @@
 
 #include "storage/codepage.h"
 #include "storage/common.h"
+#include "storage/index_errors.h"
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/record_cursor.h"
@@ -43,6 +44,11 @@ void TTableDataset::setReadOnly(bool readOnly) {
   readOnly_ = readOnly;
 }
 
+void TTableDataset::setDeferSync(bool defer) {
+  deferSync_ = defer;
+  if (table_) table_->setSyncDeferred(defer);
+}
+
 void TTableDataset::setShowDeleted(bool show) {
   if (show == showDeleted_) return;
   showDeleted_ = show;
@@ -64,6 +70,8 @@ void TTableDataset::internalOpen() {
   if (tableName_.empty()) throw EDataSetError(std::string(messages::kNoTableName));
   table_ = registry_.open(tableFilePath(), PagedFileMode::Open, openMode_ != TOpenMode::omNormal,
                           readOnly_);
+  missingRecords_ = table_->missingRecords();
+  table_->setSyncDeferred(deferSync_);
   try {
     if (!table_->hasFieldList()) {
       table_->createTable(FieldDefs().empty() ? persistentFieldDefs() : FieldDefs());
@@ -73,11 +81,17 @@ void TTableDataset::internalOpen() {
     openIndexes();
     applyIndexName();
   } catch (...) {
-    cursor_.reset();
-    table_->closeTable();
-    table_.reset();
+    internalDiscard();
     throw;
   }
+}
+
+void TTableDataset::internalDiscard() {
+  cursor_.reset();
+  orderIndex_ = nullptr;
+  missingRecords_.reset();
+  table_->closeTable();
+  table_.reset();
 }
 
 void TTableDataset::openIndexes() {
@@ -89,10 +103,12 @@ void TTableDataset::openIndexes() {
 
 void TTableDataset::internalClose() {
   cursor_.reset();
+  orderIndex_ = nullptr;
+  missingRecords_.reset();
   std::exception_ptr failure;
   if (!readOnly_) {
     try {
-      table_->writeHeader();
+      table_->syncAll();
     } catch (const StorageError&) {
       failure = std::current_exception();
     }
@@ -125,6 +141,7 @@ void TTableDataset::applyIndexName() {
     internalGotoBookmark(GetBookmark());
     noted = cursor_->recordNumber();
   }
+  orderIndex_ = index;
   if (index != nullptr) {
     cursor_ = index->makeCursor();
   } else {
@@ -155,6 +172,7 @@ TDataSet::GetResult TTableDataset::getRecord(DataRow& row, GetMode mode) {
       return GetResult::Bof;
     }
     const std::int32_t r = cursor_->recordNumber();
+    if (orderIndex_ != nullptr && r >= 0) requireIndexedRecord(r);
     if (r < 1 || r > table_->recordCount()) {
       row.position = {-1, 0};
       return GetResult::Error;
@@ -172,6 +190,13 @@ TDataSet::GetResult TTableDataset::getRecord(DataRow& row, GetMode mode) {
   row.position = cursor_->position();
   row.bookmarkCurrent = true;
   return GetResult::Ok;
+}
+
+void TTableDataset::requireIndexedRecord(std::int32_t r) {
+  if (r > table_->recordCount()) table_->refreshRecordCount();  // another handle may have appended
+  if (r >= 1 && r <= table_->recordCount()) return;
+  throw EIndexError(formatMessage(index_messages::kEntryBeyondTable,
+                                  {orderIndex_->indexFileName(), toText(r), toText(table_->recordCount())}));
 }
 
 void TTableDataset::internalInitRecord(DataRow& row) {

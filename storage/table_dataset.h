@@ -2,7 +2,8 @@
 //
 // It ties the dataset layer (TDataSet) to a TTableFile: rows are records, the cursor walks in
 // record order or in the key order of the index named by IndexName, hidden rows are the deleted
-// ones (unless ShowDeleted) and those the filter event refuses. Text fields are stored in code
+// ones (unless ShowDeleted) and those the filter event refuses. An index entry that names no
+// record of the table is the index's damage (EIndexError), never the end of the rows. Text fields are stored in code
 // page 852 and offered in UTF-8 (OnTranslate replaces that conversion).
 //
 // Paths: the table lives in the full folder composed from FilePath and the program directory
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,18 @@ class TTableDataset : public TDataSet {
   bool ShowDeleted() const { return showDeleted_; }
   void setShowDeleted(bool show);
 
+  // Durability. By default every Post and Delete waits until the record, the header with the
+  // new record count and the index files are on the disk. Bulk work (a copy) defers that: its
+  // posts neither rewrite the header nor wait, and Close does both once.
+  bool DeferSync() const { return deferSync_; }
+  void setDeferSync(bool defer);
+
+  // After Open: set when the table file was found cut short (its header claimed more records
+  // than it holds; the dataset offers the whole records that are there). Nothing has been
+  // written to the table yet when Open returns, so the caller can tell the operator before the
+  // next header write corrects the count. Empty while closed.
+  const std::optional<MissingRecords>& MissingRecordsOnOpen() const { return missingRecords_; }
+
   // Replaces the code-page conversion of text fields: (text, toFile) -> converted text.
   std::function<std::string(std::string_view, bool toFile)> OnTranslate;
 
@@ -98,6 +112,7 @@ class TTableDataset : public TDataSet {
  protected:
   void internalOpen() override;
   void internalClose() override;
+  void internalDiscard() override;
   void internalFirst() override;
   void internalLast() override;
   GetResult getRecord(DataRow& row, GetMode mode) override;
@@ -115,6 +130,8 @@ class TTableDataset : public TDataSet {
   void requireClosed() const;
   void openIndexes();
   void applyIndexName();
+  // In index order, an entry on record r (0 or more): EIndexError unless r is a record of the table.
+  void requireIndexedRecord(std::int32_t r);
   std::string indexFilePath(const std::string& name) const;
 
   TTableRegistry& registry_;
@@ -128,6 +145,10 @@ class TTableDataset : public TDataSet {
   std::string programDirectory_;
   bool readOnly_ = false;
   bool showDeleted_ = false;
+  bool deferSync_ = false;
+  std::optional<MissingRecords> missingRecords_;
+  // The index that orders the rows; null in record order.
+  TTableIndex* orderIndex_ = nullptr;
   std::unique_ptr<TTableFile> table_;
   std::unique_ptr<TCursorBase> cursor_;
 };

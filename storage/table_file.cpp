@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "storage/common.h"
 #include "storage/field_codec.h"
@@ -72,6 +73,12 @@ TTableFile::TTableFile(FileSystem& fileSystem, const Clock& clock, const std::st
   setPageSize(recordLength);
   setHeaderSize(headerLength);
   readFieldList();
+  const std::uint32_t claimed = getLE32(header(), 4);
+  const std::int32_t found = recordCount();
+  if (claimed > static_cast<std::uint32_t>(found)) {
+    missingRecords_ = MissingRecords{
+        static_cast<std::int32_t>(std::min<std::uint32_t>(claimed, std::numeric_limits<std::int32_t>::max())), found};
+  }
 }
 
 TTableFile::~TTableFile() = default;
@@ -84,6 +91,12 @@ void TTableFile::readFieldList() {
   const std::int32_t count = std::max(0, headerSize() - layout.first) / layout.size;
   if (count < 1 || count > kMaxFields) {
     corruptError(formatMessage(messages::kInvalidFieldCount, {toText(count)}));
+  }
+  // Bytes beyond the descriptors and the terminator would shift every record read.
+  const std::int32_t expectedHeader = layout.first + count * layout.size + 1;
+  if (level_ <= 3 && headerSize() != expectedHeader) {
+    corruptError(formatMessage(messages::kHeaderLengthMismatch,
+                               {fileName(), toText(headerSize()), toText(count), toText(expectedHeader)}));
   }
   TFieldDefs read;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -154,6 +167,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
 
 void TTableFile::writeHeader() {
   if (headerSize() < kHeaderSize) return;  // no header yet (or none that could be written)
+  refreshRecordCount();
   const CivilDate today = clock_.today();
   header()[1] = static_cast<std::uint8_t>((today.year - 1900) & 0xFF);
   header()[2] = static_cast<std::uint8_t>(today.month);
@@ -181,31 +195,86 @@ void TTableFile::requireRecordBuffer(std::size_t size) const {
 
 void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  requireRecordNumber(n);
+  readPage(n, buffer);
+}
+
+void TTableFile::requireRecordNumber(std::int32_t n) {
+  if (n > recordCount()) refreshRecordCount();
   if (n < 1 || n > recordCount()) {
     throw ETableFileError(formatMessage(messages::kNoSuchRecord, {fileName(), toText(n)}));
   }
-  readPage(n, buffer);
+}
+
+template <typename Write>
+void TTableFile::changeAllOrNothing(Write write) {
+  for (const auto& index : indexes_) index->refresh();
+  std::vector<std::int32_t> autoIncBefore;
+  for (const auto& def : fields_) autoIncBefore.push_back(def.AutoIncNext());
+  beginChange();
+  for (const auto& index : indexes_) index->beginChange();
+  try {
+    write();
+    if (!syncDeferred_) {
+      sync();
+      for (const auto& index : indexes_) index->sync();
+    }
+  } catch (...) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i].setAutoIncNext(autoIncBefore[i]);
+    rollBackAll();
+    throw;
+  }
+  endChange();
+  for (const auto& index : indexes_) index->endChange();
+}
+
+// Puts every file back. When even that fails (the disk refuses to take back its own bytes), the
+// error of the write is the one raised; an index left out of step is built anew when the table
+// is next opened.
+void TTableFile::rollBackAll() {
+  for (const auto& index : indexes_) {
+    try {
+      index->rollBackChange();
+    } catch (const StorageError&) {
+      // See above.
+    }
+  }
+  try {
+    rollBackChange();
+  } catch (const StorageError&) {
+    // See above.
+  }
 }
 
 std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  refreshRecordCount();  // records other handles appended meanwhile
   const std::int32_t n = recordCount() + 1;
-  writePage(n, buffer);
-  for (const auto& index : indexes_) index->insertKey(n, buffer);
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
-  }
+  changeAllOrNothing([&] {
+    writePage(n, buffer);
+    for (const auto& index : indexes_) index->insertKey(n, buffer);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
+    }
+    if (!syncDeferred_) writeHeader();
+  });
   return n;
 }
 
 void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
-  if (n < 1 || n > recordCount()) {
-    throw ETableFileError(formatMessage(messages::kNoSuchRecord, {fileName(), toText(n)}));
-  }
+  requireRecordNumber(n);
   if (!indexes_.empty()) readPage(n, scratch_);
-  writePage(n, buffer);
-  for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
+  changeAllOrNothing([&] {
+    writePage(n, buffer);
+    for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
+  });
+}
+
+void TTableFile::syncAll() {
+  writeHeader();
+  sync();
+  for (const auto& index : indexes_) index->sync();
 }
 
 FieldValue TTableFile::getFieldValue(int field, FieldType type,

@@ -6,7 +6,7 @@
 //   |--------|------|----------------------------------------------------------------|
 //   | 0      | 1    | version byte: 0x03 in every file this engine creates           |
 //   | 1      | 3    | date of last update: year - 1900 (low 8 bits), month, day      |
-//   | 4      | 4    | number of records (written, never trusted on reading)          |
+//   | 4      | 4    | number of records (kept current, never trusted on reading)     |
 //   | 8      | 2    | header length: 32 + 32 * fields + 1                            |
 //   | 10     | 2    | record length: 1 + the sum of the field lengths                |
 //   | 12     | 20   | zero when created; kept as found                               |
@@ -31,15 +31,24 @@
 // deleted). Writing the header also writes 0x1A right after the last record.
 //
 // The number of records is the number of whole records the file's length holds: a half-written
-// last record (a crash, a full disk) is ignored and overwritten by the next append.
+// last record (a crash) is ignored and overwritten by the next append. A header that claims more
+// records than that (a file cut short) still opens; missingRecords() tells by how many.
 //
 // Damaged files give ETableFileError, never a read outside a buffer: a non-empty file shorter
 // than its 32-byte header, a header length beyond the file, a field count outside 1..4095, a
-// field of length 0, and a record length that does not match the fields are all refused.
+// field of length 0, a record length that does not match the fields, and (levels 2 and 3) a
+// header length other than 32 * fields + 33 are all refused.
+//
+// Writes are all or nothing: an append or a rewrite either reaches the table file and every
+// open index file, or fails with the file's error and leaves them all as they were (the index
+// trees too). Unless syncing is deferred, each one also stores the record count in the header
+// and waits until the files are on the disk; with deferred syncing (bulk work: copies) that is
+// left to sync(), and to closing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +80,23 @@ class TTableIndex {
                          std::span<const std::uint8_t> newRecord) = 0;
   // A cursor over the table in the index's key order.
   virtual std::unique_ptr<TCursorBase> makeCursor() = 0;
+
+  // Undo around a change of the table: see TPagedFile. rollBackChange also rebuilds the tree in
+  // memory from the restored file.
+  virtual void beginChange() = 0;
+  virtual void endChange() = 0;
+  virtual void rollBackChange() = 0;
+  // Reads the index's header and top pages again, as another handle may have changed them.
+  virtual void refresh() = 0;
+  // Hands the index file's writes to the disk and waits until they are there.
+  virtual void sync() = 0;
+};
+
+// A header that claims more records than the file holds: how many it claims and how many whole
+// records are there (the ones the table opens with).
+struct MissingRecords {
+  std::int32_t claimed = 0;
+  std::int32_t found = 0;
 };
 
 class TTableFile : public TPagedFile {
@@ -87,8 +113,12 @@ class TTableFile : public TPagedFile {
   const TFieldDefs& fieldDefs() const { return fields_; }
   std::int32_t recordLength() const { return pageSize(); }
   std::int32_t headerLength() const { return headerSize(); }
-  // Whole records in the file.
+  // Whole records in the file (as last counted; see refreshRecordCount).
   std::int32_t recordCount() { return pageCount(); }
+  // Counts the records again from the file's length: another handle may have appended.
+  void refreshRecordCount() { recountPages(); }
+  // Set when the header read at opening claimed more records than the file held.
+  const std::optional<MissingRecords>& missingRecords() const { return missingRecords_; }
 
   // Writes a new table over whatever the file held: descriptors of defs (names cut to 10
   // characters), the terminator, the header with today's date and 0 records, and the end
@@ -102,11 +132,18 @@ class TTableFile : public TPagedFile {
 
   // Reads record n (1..recordCount()) into buffer (at least recordLength() bytes).
   void readRecord(std::int32_t n, std::span<std::uint8_t> buffer);
-  // Writes buffer as the record after the last one, keeps the open index files in step, and
-  // returns its number.
+  // Writes buffer as the record after the last one in the file (records other handles appended
+  // count), keeps the open index files in step, and returns its number. All or nothing.
   std::int32_t appendRecord(std::span<const std::uint8_t> buffer);
-  // Rewrites record n and keeps the open index files in step.
+  // Rewrites record n and keeps the open index files in step. All or nothing.
   void updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer);
+
+  // While deferred, appends and rewrites neither rewrite the header nor wait for the disk.
+  // Ending the deferral does not sync by itself.
+  void setSyncDeferred(bool deferred) { syncDeferred_ = deferred; }
+  bool syncDeferred() const { return syncDeferred_; }
+  // Writes the header and hands the table and its index files to the disk.
+  void syncAll();
 
   // The field whose name equals name compared in upper case; -1 when none.
   int findField(std::string_view name) const { return fields_.indexOf(name); }
@@ -135,12 +172,20 @@ class TTableFile : public TPagedFile {
  private:
   void readFieldList();
   void requireRecordBuffer(std::size_t size) const;
+  void requireRecordNumber(std::int32_t n);
+  // Runs write as one change of the table and its index files: on failure every file is put
+  // back as it was and the error raised again.
+  template <typename Write>
+  void changeAllOrNothing(Write write);
+  void rollBackAll();
 
   const Clock& clock_;
   int level_ = 3;
   TFieldDefs fields_;
   std::vector<std::unique_ptr<TTableIndex>> indexes_;
   std::vector<std::uint8_t> scratch_;
+  std::optional<MissingRecords> missingRecords_;
+  bool syncDeferred_ = false;
 };
 
 // The table name as the engine uses it: the extension of the file name replaced by ".dbf" (or

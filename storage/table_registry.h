@@ -40,7 +40,7 @@ class TTableRegistry {
 };
 
 inline TTableRegistry& TTableRegistry::global() {
-  static TTableRegistry registry(posixFileSystem(), systemClock());
+  static TTableRegistry registry(diskFileSystem(), systemClock());
   return registry;
 }
 

@@ -124,7 +124,7 @@ class ConsoleFixture : public ::testing::Test {
   storage::TTableDataset table{registry};
 
   QString worker = QStringLiteral("Novák");
-  CountingSaver saver{counting, table, registry, settingsRecord, scheduler, dialogs, [this] { return worker; }};
+  CountingSaver saver{counting, table, settingsRecord, scheduler, dialogs, [this] { return worker; }};
   SaveConfirmation confirmation{counting, saver, scheduler};
   ResetMenu resetMenu{counting, settingsRecord, sender, dialogs, windowValues};
   JamWizard wizard{counting, sender, link, scheduler, dialogs};

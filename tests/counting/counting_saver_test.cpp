@@ -252,11 +252,11 @@ TEST_F(CountingSaverTest, AReadOnlyTableGivesAClearErrorAndKeepsTheCounting) {
 // values: code page 852 text with the remark's carriage return, dates, numbers and blank reserves.
 TEST_F(CountingSaverTest, AnotherDBaseReaderReadsTheSavedRecordAsTheConsoleWroteIt) {
   QTemporaryDir folder;
-  storage::TTableRegistry diskRegistry(storage::posixFileSystem(), clock);
+  storage::TTableRegistry diskRegistry(storage::diskFileSystem(), clock);
   storage::TTableDataset diskTable(diskRegistry);
   records::configureCountingTable(diskTable, folder.path().toStdString());
   diskTable.Open();
-  CountingSaver diskSaver(counting, diskTable, diskRegistry, settingsRecord, scheduler, dialogs,
+  CountingSaver diskSaver(counting, diskTable, settingsRecord, scheduler, dialogs,
                           [] { return QStringLiteral("Šťastný"); });
   settingsRecord.setFlag(settings::Setting::nulovani, false);
   counting.counting().correctionMode = true;

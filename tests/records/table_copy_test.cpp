@@ -42,7 +42,7 @@ TEST(WeekdayBackupPath, AddsTheNativeSeparatorUnlessTheDirectoryEndsInOne) {
 
 class TableCopyTest : public ::testing::Test {
  protected:
-  TableCopyTest() : failing(storage::posixFileSystem()), registry(failing, clock) {
+  TableCopyTest() : failing(storage::diskFileSystem()), registry(failing, clock) {
     configureCountingTable(counting, dir.path().toStdString());
     configureCopyTable(copy, dir.path().toStdString());
     counting.Open();

@@ -147,7 +147,7 @@ TEST_F(TablesTest, SourcesAndWorkersOpenInKeyOrderAndTheCopyTableInRecordOrder) 
 TEST(TablesOnDisk, FileNamesAreCreatedInUpperCaseAndMatchedWithoutRegardToCase) {
   storage::testing::TempFolder folder;
   storage::FixedClock clock{storage::CivilDate{2026, 12, 9}};
-  storage::TTableRegistry registry(storage::posixFileSystem(), clock);
+  storage::TTableRegistry registry(storage::diskFileSystem(), clock);
   {
     TTableDataset workers(registry);
     configureWorkersTable(workers, folder.path());

@@ -111,7 +111,7 @@ class NastaveniRig {
           [this] { return counting.counting().sumBase; },
       }};
   storage::FixedClock clock{storage::CivilDate{2026, 12, 7}};
-  storage::TTableRegistry registry{storage::posixFileSystem(), clock};
+  storage::TTableRegistry registry{storage::diskFileSystem(), clock};
   storage::TTableDataset countingTable{registry};
   storage::TTableDataset copyTable{registry};
   records::ProgressPanel progress;

@@ -77,7 +77,7 @@ class ConsoleRig {
   platform::SimSerialPort port{scheduler};
   platform::MemorySettingsStore store;
   storage::FixedClock clock{storage::CivilDate{2026, 12, 7}};
-  storage::TTableRegistry registry{storage::posixFileSystem(), clock};
+  storage::TTableRegistry registry{storage::diskFileSystem(), clock};
   machine::Machine machine{scheduler, [] {
                              machine::MachineBehaviour behaviour;
                              behaviour.fullHopperOverrun = 2;

@@ -51,7 +51,7 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
   store.setValue(settings::kSettingsKey, "logfile_Checked", "True");
   store.setValue(link::kPortSettingsKey, "Port", QString::fromStdString(linkPath.string()));
   storage::FixedClock clock{storage::CivilDate{2026, 12, 7}};
-  storage::TTableRegistry registry{storage::posixFileSystem(), clock};
+  storage::TTableRegistry registry{storage::diskFileSystem(), clock};
   Console console(ConsolePlatform{scheduler, dialogs, port, store, registry, dir.path()});
   TForm1 form(console, scheduler, false);
 

@@ -30,7 +30,7 @@ class FileSystemContract : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (GetParam() == "disk") {
-      subject_ = {&posixFileSystem(), disk_.path()};
+      subject_ = {&diskFileSystem(), disk_.path()};
     } else {
       subject_ = {&memory_, "/mem/"};
     }
@@ -103,6 +103,9 @@ TEST_P(FileSystemContract, ResolvesFileNamesWithoutRegardToCase) {
   EXPECT_EQ(fs().resolveCase(at("makac.DBF")), at("Makac.dbf"));
   EXPECT_EQ(fs().resolveCase(at("ZDROJ.DBF")), at("ZDROJ.DBF")) << "no match: unchanged";
 
+#ifdef _WIN32
+  if (GetParam() == "disk") return;  // one file under any case of its name
+#endif
   fs().create(at("MAKAC.DBF"));
   EXPECT_EQ(fs().resolveCase(at("MAKAC.DBF")), at("MAKAC.DBF")) << "an exact match wins";
 }
@@ -118,23 +121,44 @@ TEST(MemoryFileSystem, ReadOnlyFileCannotBeOpenedForWriting) {
   EXPECT_EQ(fs.open("/T.DBF", FileAccess::ReadOnly)->size(), 1u);
 }
 
-TEST(FailingFileSystem, FullDiskStoresWhatFitsThenFailsEveryWrite) {
+TEST(FailingFileSystem, AFullDiskStoresWhatFitsAndRefusesToGrowButLetsFilesBeRewritten) {
   MemoryFileSystem memory;
   FailingFileSystem fs(memory);
   auto file = fs.create("/T.DBF");
   fs.failWritesAfter(3);
   file->write(0, Bytes{1, 2});
+  file->write(0, Bytes{7});  // inside the file: takes no room
   try {
     file->write(2, Bytes{3, 4, 5});
-    FAIL() << "the write past the budget succeeded";
+    FAIL() << "the write past the room left succeeded";
   } catch (const StorageError& error) {
     EXPECT_EQ(std::string(error.what()), "Write error : /T.DBF (No space left on device)");
   }
-  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3}));
-  EXPECT_THROW(file->write(0, Bytes{1}), StorageError);
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{7, 2, 3}));
+  EXPECT_THROW(file->write(3, Bytes{1}), StorageError);
   EXPECT_THROW(file->setSize(10), StorageError);
+  file->write(0, Bytes{1, 2, 3});
+  file->setSize(2);
 
   fs.allowWrites();
+  file->write(2, Bytes{3, 4});
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 4}));
+}
+
+TEST(FailingFileSystem, OneFailedWriteStoresTheBytesBeforeTheMarkAndTheNextWriteWorks) {
+  MemoryFileSystem memory;
+  FailingFileSystem fs(memory);
+  auto file = fs.create("/T.DBF");
+  file->write(0, Bytes{0, 0, 0, 0});
+  fs.failOneWriteAfter(3);
+  file->write(0, Bytes{1, 2});
+  try {
+    file->write(2, Bytes{3, 4});
+    FAIL() << "the write across the mark succeeded";
+  } catch (const StorageError& error) {
+    EXPECT_EQ(std::string(error.what()), "Write error : /T.DBF (Input/output error)");
+  }
+  EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 0}));
   file->write(3, Bytes{4});
   EXPECT_EQ(memory.bytes("/T.DBF"), (Bytes{1, 2, 3, 4}));
 }

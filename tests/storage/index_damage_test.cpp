@@ -24,7 +24,9 @@ std::size_t entryAt(std::uint32_t page, std::size_t i) { return kPage * page + 4
 Bytes soundIndex() {
   MemoryFileSystem fs;
   auto index = testing::newIndex(fs);
+  index->beginBulk();  // a compact file: no page left behind by a split
   for (int r = 1; r <= 400; ++r) index->insertEntry(r, testing::keyOf(testing::ascendingKey(r)));
+  index->endBulk();
   return fs.bytes("/I.NDX");
 }
 

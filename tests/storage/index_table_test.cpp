@@ -73,13 +73,20 @@ TEST_F(IndexTableTest, CreatedIndexHoldsEveryRecordDeletedOnesIncluded) {
   expectSound(index);
 }
 
-TEST_F(IndexTableTest, RebuildingALargeTableGivesTheSameTreeAsAppending) {
+TEST_F(IndexTableTest, RebuildingALargeTableGivesTheSameEntriesAsAppendingInAFileWithoutLeftPages) {
   TIndexFile& appended = open();
   for (int r = 1; r <= 600; ++r) table->appendRecord(record(testing::ascendingKey((r * 7919) % 251)));
-  const Bytes grown = fs.bytes("/db/JMENO.NDX");
+  const std::size_t grown = fs.bytes("/db/JMENO.NDX").size();
   ASSERT_GE(appended.levelCount(), 3);
+  const auto entries = [&] {
+    std::vector<std::pair<IndexKey, std::int32_t>> out;
+    for (const IndexCheckEntry& entry : checkIndexTree(appended).entries) out.emplace_back(entry.key, entry.record);
+    return out;
+  };
+  const auto before = entries();
   rebuildIndex(appended, *table);
-  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), grown) << "pages written late during the build still land";
+  EXPECT_EQ(entries(), before) << "pages written late during the build still land";
+  EXPECT_LT(fs.bytes("/db/JMENO.NDX").size(), grown) << "splits outside a build leave their old pages behind";
   expectSound(appended);
 }
 
@@ -106,16 +113,26 @@ TEST_F(IndexTableTest, AppendsAndRewritesKeepTheIndexInStep) {
   expectSound(index);
 }
 
-TEST_F(IndexTableTest, OpeningTwiceSharesTheIndexAndAnExistingOneIsNotRebuilt) {
+TEST_F(IndexTableTest, OpeningTwiceSharesTheIndexAndOnlyOneOutOfStepIsRebuilt) {
   table->appendRecord(record("ONE"));
   TIndexFile& first = open();
   EXPECT_EQ(&open(), &first) << "the same file under another case";
   EXPECT_EQ(&dynamic_cast<TIndexFile&>(openIndex(*table, "/db/JMENO.NDX", "JMENO", false)), &first);
   table->closeTable();
 
+  const Bytes inStep = fs.bytes("/db/JMENO.NDX");
   table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
-  table->appendRecord(record("TWO"));  // not seen by any index
-  EXPECT_EQ(order(open()), std::vector<std::int32_t>{1}) << "opened as it is";
+  open();
+  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), inStep) << "an index in step is opened as it is";
+  table->closeTable();
+
+  table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
+  table->appendRecord(record("TWO"));  // not seen by any index (as after a crash inside the append)
+  table->closeTable();
+  table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);
+  TIndexFile& rebuilt = open();
+  EXPECT_EQ(order(rebuilt), (std::vector<std::int32_t>{1, 2})) << "one entry short: built anew";
+  expectSound(rebuilt);
   table->closeTable();
 
   table = registry.open("/db/makac.dbf", PagedFileMode::Open, false, false);

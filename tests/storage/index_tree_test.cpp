@@ -71,17 +71,18 @@ TEST(IndexTree, NineteenAscendingKeysSplitTheRootLeafAtTheInsertionPoint) {
   auto index = newIndex(fs);
   for (int r = 1; r <= 19; ++r) index->insertEntry(r, keyOf(ascendingKey(r)));
 
+  // The halves go to new pages 3 and 4; the full old leaf, page 1, stays behind unreferenced.
   const Bytes file = fs.bytes("/I.NDX");
-  ASSERT_EQ(file.size(), 512u * 4);
+  ASSERT_EQ(file.size(), 512u * 5);
   EXPECT_EQ(getLE32(file, 0), 2u) << "root";
-  EXPECT_EQ(getLE32(file, 4), 3u) << "last page";
+  EXPECT_EQ(getLE32(file, 4), 4u) << "last page";
 
   const std::size_t root = 512 * 2;
   EXPECT_EQ(getLE32(file, root), 1u) << "one key in the root";
   EXPECT_EQ(getLE32(file, root + 4), 3u) << "its entry leads to page 3";
   EXPECT_EQ(getLE32(file, root + 8), 0u) << "no record number on an inner page";
   EXPECT_EQ(textAt(file, root + 12), padded(ascendingKey(16)));
-  EXPECT_EQ(getLE32(file, root + 4 + 28), 1u) << "the last entry leads to page 1";
+  EXPECT_EQ(getLE32(file, root + 4 + 28), 4u) << "the last entry leads to page 4";
 
   const std::size_t page3 = 512 * 3;
   EXPECT_EQ(getLE32(file, page3), 16u);
@@ -91,12 +92,13 @@ TEST(IndexTree, NineteenAscendingKeysSplitTheRootLeafAtTheInsertionPoint) {
     EXPECT_EQ(getLE32(file, entry + 4), static_cast<std::uint32_t>(i + 1));
     EXPECT_EQ(textAt(file, entry + 8), padded(ascendingKey(i + 1)));
   }
-  const std::size_t page1 = 512;
-  EXPECT_EQ(getLE32(file, page1), 3u);
+  const std::size_t page4 = 512 * 4;
+  EXPECT_EQ(getLE32(file, page4), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(getLE32(file, page1 + 4 + 28 * static_cast<std::size_t>(i) + 4),
+    EXPECT_EQ(getLE32(file, page4 + 4 + 28 * static_cast<std::size_t>(i) + 4),
               static_cast<std::uint32_t>(17 + i));
   }
+  EXPECT_EQ(getLE32(file, 512), 18u) << "the old leaf as it was before the split";
   EXPECT_EQ(walk(*index).size(), 19u);
   EXPECT_TRUE(checkIndexTree(*index).ok());
 }

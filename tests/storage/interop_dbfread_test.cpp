@@ -75,7 +75,7 @@ TEST(InteropDbfread, EveryTableLayoutReadsTheSameInAnotherReader) {
                                            {"zoredata", testing::countingLayout()}};
   testing::TempFolder folder;
   FixedClock clock{CivilDate{2026, 12, 9}};
-  TTableRegistry registry(posixFileSystem(), clock);
+  TTableRegistry registry(diskFileSystem(), clock);
 
   for (const LayoutCase& layout : layouts) {
     SCOPED_TRACE(layout.name);

@@ -75,7 +75,7 @@ TEST(InteropShapelib, CountingTableWrittenByShapelibReadsTheSame) {
   writeWithShapelib(path, layout);
 
   FixedClock clock{CivilDate{2026, 12, 9}};
-  TTableRegistry registry(posixFileSystem(), clock);
+  TTableRegistry registry(diskFileSystem(), clock);
   auto table = registry.open(path, PagedFileMode::Open, false, true);
   ASSERT_EQ(table->fieldDefs().size(), layout.size());
   EXPECT_EQ(table->recordLength(), 723);

@@ -78,28 +78,39 @@ TEST_F(TableFileTest, NamesAreCutToTenCharactersAndReadBackInUpperCase) {
   EXPECT_EQ(table->findField("poznamka_d"), 1);
 }
 
-TEST_F(TableFileTest, AppendedRecordsSurviveACrashBeforeTheHeaderIsWritten) {
+TEST_F(TableFileTest, EachAppendKeepsTheHeaderCurrentUnlessDeferredThenTheLengthCounts) {
   {
     auto table = createWorkers();
     for (const char* name : {"ADAM", "BERTA", "CYRIL"}) table->appendRecord(record(*table, name));
-  }  // no close: the header still says 0 records and there is no end marker
+  }  // no close: another dBase program reading the file now finds every record
   Bytes bytes = disk();
-  EXPECT_EQ(getLE32(bytes, 4), 0u);
-  EXPECT_EQ(bytes.size(), 225u + 3 * 79);
+  EXPECT_EQ(getLE32(bytes, 4), 3u);
+  EXPECT_EQ(bytes.size(), 225u + 3 * 79 + 1);
+  EXPECT_EQ(bytes.back(), kEndOfFile);
+
+  {
+    auto table = open();
+    table->setSyncDeferred(true);
+    table->appendRecord(record(*table, "DANA"));
+  }  // deferred and not closed: the header lags behind, as in a file of an older program
+  bytes = disk();
+  EXPECT_EQ(getLE32(bytes, 4), 3u);
+  EXPECT_EQ(bytes.size(), 225u + 4 * 79);
 
   auto table = open();
-  EXPECT_EQ(table->recordCount(), 3);
+  EXPECT_EQ(table->recordCount(), 4);
+  EXPECT_FALSE(table->missingRecords()) << "fewer claimed than there are is no damage";
   Bytes read(79);
-  table->readRecord(3, read);
-  EXPECT_EQ(table->getFieldValue(0, FieldType::String, read), FieldValue(std::string("CYRIL")));
+  table->readRecord(4, read);
+  EXPECT_EQ(table->getFieldValue(0, FieldType::String, read), FieldValue(std::string("DANA")));
 
   clock.set({2027, 1, 2});
   table->writeHeader();
   bytes = disk();
-  EXPECT_EQ(getLE32(bytes, 4), 3u);
+  EXPECT_EQ(getLE32(bytes, 4), 4u);
   EXPECT_EQ(Bytes(bytes.begin() + 1, bytes.begin() + 4), (Bytes{127, 1, 2}));
   EXPECT_EQ(bytes.back(), 0x1A);
-  EXPECT_EQ(bytes.size(), 225u + 3 * 79 + 1);
+  EXPECT_EQ(bytes.size(), 225u + 4 * 79 + 1);
 }
 
 TEST_F(TableFileTest, RecordCountComesFromTheLengthAndAPartialRecordIsOverwritten) {
@@ -161,6 +172,11 @@ class RecordingIndex : public TTableIndex {
     log_.push_back("update " + std::to_string(n) + " " + key(oldRecord) + "->" + key(newRecord));
   }
   std::unique_ptr<TCursorBase> makeCursor() override { return nullptr; }
+  void beginChange() override {}
+  void endChange() override {}
+  void rollBackChange() override { log_.push_back("roll back"); }
+  void refresh() override {}
+  void sync() override {}
 
  private:
   static std::string key(std::span<const std::uint8_t> record) {
@@ -201,7 +217,7 @@ TEST_F(TableFileTest, RecordCursorWalksEveryRecordBothWays) {
   EXPECT_EQ(cursor.sequentialCount(), 3);
 }
 
-TEST_F(TableFileTest, AFullDiskDuringAppendLosesNothingAlreadyStored) {
+TEST_F(TableFileTest, AFullDiskDuringAppendLeavesTheFileAsItWas) {
   FailingFileSystem failing(fs);
   TTableRegistry failingRegistry(failing, clock);
   {
@@ -209,6 +225,7 @@ TEST_F(TableFileTest, AFullDiskDuringAppendLosesNothingAlreadyStored) {
     table->createTable(workerFields());
     table->appendRecord(record(*table, "ADAM"));
     table->appendRecord(record(*table, "BERTA"));
+    const Bytes before = disk();
     failing.failWritesAfter(30);
     try {
       table->appendRecord(record(*table, "CYRIL"));
@@ -216,8 +233,9 @@ TEST_F(TableFileTest, AFullDiskDuringAppendLosesNothingAlreadyStored) {
     } catch (const StorageError& error) {
       EXPECT_EQ(std::string(error.what()), "Write error : /db/MAKAC.DBF (No space left on device)");
     }
-    EXPECT_EQ(table->recordCount(), 2) << "the half-written record does not count";
-    EXPECT_THROW(table->writeHeader(), StorageError);
+    EXPECT_EQ(disk(), before) << "the part of the record that fitted is gone again";
+    EXPECT_EQ(table->recordCount(), 2);
+    table->writeHeader();  // rewriting what the file holds needs no room
   }
   auto table = open();
   ASSERT_EQ(table->recordCount(), 2);
@@ -269,7 +287,9 @@ TEST_F(TableFileTest, DamagedFilesGiveTheEnginesErrorNeverACrash) {
       {"yes/no field of length 9", [](Bytes& b) { b[32 * 3 + 16] = 9; },
        "Invalid table file : " + name + " (record length 79 does not match the fields, which need 50)"},
       {"the largest header length", [](Bytes& b) { putLE16(b, 8, 65535); b.resize(65536, 0); },
-       "Invalid table file : " + name + " (field 7 has length 0)"},
+       "Invalid table file : " + name + " (header length 65535 does not match its 2046 fields, which need 65505)"},
+      {"header length 5 bytes too long", [](Bytes& b) { putLE16(b, 8, 230); b.resize(400, 0x20); },
+       "Invalid table file : " + name + " (header length 230 does not match its 6 fields, which need 225)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

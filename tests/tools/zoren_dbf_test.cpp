@@ -68,7 +68,7 @@ class ZorenDbfTest : public ::testing::Test {
 
   testing::TempFolder folder;
   FixedClock clock{CivilDate{2026, 12, 9}};
-  TTableRegistry registry{posixFileSystem(), clock};
+  TTableRegistry registry{diskFileSystem(), clock};
 };
 
 TEST_F(ZorenDbfTest, HelpAndWrongUsage) {

@@ -54,7 +54,7 @@ bool parse(const std::vector<std::string>& args, const std::string& option, std:
 
 int run(const std::string& command, const std::vector<std::string>& args) {
   using namespace zoren::tools;
-  auto& fs = zoren::storage::posixFileSystem();
+  auto& fs = zoren::storage::diskFileSystem();
   const std::string option = command == "dump" ? "--index" : command == "reindex" ? "--key" : "";
   std::size_t wanted = 0;
   if (command == "info" || command == "dump") wanted = 1;
