@@ -36,7 +36,17 @@ QString averageText(double average, const QLocale& locale) {
   return QString::asprintf("%8.2f", average).replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-Vypis::Vypis(VypisServices services) : services_(std::move(services)), table_(services_.countingTable) {
+Vypis::Vypis(VypisServices services)
+    : services_(std::move(services)),
+      table_(services_.countingTable),
+      navigator_(table_, services_.dialogs,
+                 NavigatorSetup{{NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
+                                 NavigatorButton::Last},
+                                {{NavigatorButton::First, QStringLiteral("První")},
+                                 {NavigatorButton::Prior, QStringLiteral("Předchozí")},
+                                 {NavigatorButton::Next, QStringLiteral("Následující")},
+                                 {NavigatorButton::Last, QStringLiteral("Poslední")}},
+                                false}) {
   table_.OnFilterRecord = [this](storage::TDataSet& table, bool& accept) { accept = accepts(table); };
   table_.addObserver(this);
   refreshPanel();
@@ -100,6 +110,7 @@ void Vypis::refreshPanel() {
 }
 
 void Vypis::show() {
+  returningFromOwnWindow_ = false;
   visible_ = true;
   changed();
   FormActivate();
@@ -107,8 +118,8 @@ void Vypis::show() {
 
 void Vypis::FormActivate() {
   if (!visible_) return;
-  if (returningFromFilter_) {
-    returningFromFilter_ = false;
+  if (returningFromOwnWindow_) {
+    returningFromOwnWindow_ = false;
     return;
   }
   filtrDown_ = false;
@@ -133,7 +144,7 @@ void Vypis::SpeedButton1Click() {
   changed();
   if (filtrDown_) {
     if (services_.filtr.showModal()) applyFilter();
-    returningFromFilter_ = true;
+    returningFromOwnWindow_ = true;
   } else {
     filterOn_ = false;
   }
@@ -176,6 +187,7 @@ void Vypis::reread() {
 void Vypis::SpeedButton2Click() {
   if (preview_ == nullptr) return;
   try {
+    returningFromOwnWindow_ = true;
     preview_->preview(buildListingReport(table_, services_.locale, services_.scheduler.now()));
   } catch (const std::exception& failure) {
     services_.dialogs.error(QStringLiteral("Výpis nelze sestavit:\r%1").arg(QString::fromUtf8(failure.what())));
@@ -184,12 +196,14 @@ void Vypis::SpeedButton2Click() {
 
 void Vypis::SpeedButton4Click() {
   if (!chooser_) return;
+  returningFromOwnWindow_ = true;
   const QString path = chooser_(kExportDialogTitle, QStringLiteral("*.dbf"));
   if (!path.isEmpty()) services_.copier.copyTo(path);
 }
 
 void Vypis::exportCsvClick() {
   if (!chooser_ || services_.motorRuns()) return;
+  returningFromOwnWindow_ = true;
   QString path = chooser_(kExportDialogTitle, QStringLiteral("*.csv"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
@@ -216,7 +230,7 @@ void Vypis::exportCsvClick() {
 void Vypis::SpeedButton3Click() {
   if (!visible_) return;
   visible_ = false;
-  returningFromFilter_ = false;
+  returningFromOwnWindow_ = false;
   label20_ = QStringLiteral("0");
   switchFilterOff();
 }

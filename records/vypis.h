@@ -12,6 +12,7 @@
 
 #include "platform/observable.h"
 #include "records/filtr.h"
+#include "records/navigator.h"
 #include "storage/dataset.h"
 
 #include <QLocale>
@@ -80,7 +81,9 @@ class Vypis : public platform::Observable, private storage::DataSetObserver {
   // Shows the listing (and makes it the active window).
   void show();
   [[nodiscard]] bool visible() const { return visible_; }
-  // The listing became the active window of the program.
+  // The listing became the active window of the program. The first activation after a window or
+  // message the listing opened itself (the filter window, a save dialog, the preview) is the
+  // return from it and changes nothing.
   void FormActivate();
   // "FILTR" pressed (the filter window) or released (the filter off).
   void SpeedButton1Click();
@@ -96,6 +99,9 @@ class Vypis : public platform::Observable, private storage::DataSetObserver {
   // Switches the filter off and shows every record (before work on the whole table).
   void switchFilterOff();
 
+  // The tool bar's navigator: first, previous, next, last.
+  [[nodiscard]] Navigator& navigator() { return navigator_; }
+  [[nodiscard]] storage::TTableDataset& table() const { return table_; }
   [[nodiscard]] bool filtrDown() const { return filtrDown_; }
   [[nodiscard]] bool filterOn() const { return filterOn_; }
   [[nodiscard]] const ListingPanel& panel() const { return panel_; }
@@ -115,12 +121,13 @@ class Vypis : public platform::Observable, private storage::DataSetObserver {
   storage::TTableDataset& table_;
   reports::ReportPreview* preview_ = nullptr;
   SaveFileChooser chooser_;
+  Navigator navigator_;
   ListingPanel panel_;
   QString label20_ = QStringLiteral("0");
   bool visible_ = false;
   bool filtrDown_ = false;
   bool filterOn_ = false;
-  bool returningFromFilter_ = false;
+  bool returningFromOwnWindow_ = false;
   bool detached_ = false;
 };
 
