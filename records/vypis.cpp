@@ -95,7 +95,7 @@ void Vypis::refreshPanel() {
     try {
       const CountingFigures figures = computeFigures(pieces, values, table_.FieldByName("BANKOVKY").AsFloat());
       panel.label15 = QString::number(figures.suma);
-      panel.label16 = QString::number(std::llround(figures.plusbank));
+      panel.label16 = QString::number(std::nearbyint(figures.plusbank), 'f', 0);
       panel.label17 = QString::number(figures.celkem);
       panel.label18 = averageText(figures.hodnota, locale);
     } catch (const std::exception&) {
@@ -160,8 +160,9 @@ void Vypis::applyFilter() {
     table_.setFiltered(true);
     const storage::TField& banknotes = table_.FieldByName("BANKOVKY");
     const storage::TField& coins = table_.FieldByName("ZORENSUMA");
+    // Whole numbers rounded to the nearest, ties to the even one, as the table's figures are.
     for (table_.First(); !table_.Eof(); table_.Next()) {
-      sum += std::llround(banknotes.AsFloat()) + std::llround(coins.AsFloat());
+      sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) + static_cast<qint64>(std::nearbyint(coins.AsFloat()));
     }
   } catch (const std::exception& failure) {
     services_.dialogs.error(QStringLiteral("Filtr se nepodařilo použít:\r%1").arg(QString::fromUtf8(failure.what())));
