@@ -151,7 +151,7 @@ void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFro
   copy_.EnableControls();
   counting_.EnableControls();
   copy_.Close();
-  syncFile(counting_.Registry().fileSystem(), copy_.tableFilePath());
+  syncFile(counting_.Registry().fileSystem(), path);
 }
 
 void CountingPurge::replaceCountingTable(const Paths& paths) {

@@ -88,6 +88,7 @@ std::vector<DataSetModel::Row> DataSetModel::readRows(const storage::TBookmark& 
 }
 
 void DataSetModel::reanchor() {
+  changing_ = true;
   beginResetModel();
   rows_.clear();
   fields_.clear();
@@ -107,11 +108,12 @@ void DataSetModel::reanchor() {
     }
   }
   endResetModel();
+  changing_ = false;
   emit currentRowChanged(currentRow_);
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !atEnd_ && !rows_.empty() && browsing();
+  return !parent.isValid() && !atEnd_ && !rows_.empty() && !changing_ && browsing();
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
@@ -120,12 +122,14 @@ void DataSetModel::fetchMore(const QModelIndex& parent) {
   atEnd_ = more.size() < static_cast<std::size_t>(kBatchRows);
   if (more.empty()) return;
   const int first = rowCount();
+  changing_ = true;
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
   std::move(more.begin(), more.end(), std::back_inserter(rows_));
   endInsertRows();
+  changing_ = false;
 }
 
-bool DataSetModel::canFetchEarlier() const { return !atStart_ && !rows_.empty() && browsing(); }
+bool DataSetModel::canFetchEarlier() const { return !atStart_ && !rows_.empty() && !changing_ && browsing(); }
 
 int DataSetModel::fetchEarlier() {
   if (!canFetchEarlier()) return 0;
@@ -133,10 +137,12 @@ int DataSetModel::fetchEarlier() {
   atStart_ = earlier.size() < static_cast<std::size_t>(kBatchRows);
   const int count = static_cast<int>(earlier.size());
   if (count == 0) return 0;
+  changing_ = true;
   beginInsertRows(QModelIndex(), 0, count - 1);
   rows_.insert(rows_.begin(), std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
   if (currentRow_ >= 0) currentRow_ += count;
   endInsertRows();
+  changing_ = false;
   return count;
 }
 

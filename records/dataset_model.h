@@ -83,7 +83,8 @@ class DataSetModel final : public QAbstractTableModel, private storage::DataSetO
   bool atStart_ = true;  // rows_ begins with the table's first row
   bool atEnd_ = true;    // rows_ ends with its last
   int currentRow_ = -1;
-  bool moving_ = false;  // the model itself moves the table
+  bool moving_ = false;     // the model itself moves the table
+  bool changing_ = false;   // until the views have taken a reset or new rows, the rows do not grow
 };
 
 }  // namespace zoren::records

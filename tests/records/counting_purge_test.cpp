@@ -26,7 +26,6 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(14, 25));
 
 class PurgeTest : public ::testing::Test {
  protected:
-  explicit PurgeTest(storage::FileSystem& files = storage::posixFileSystem()) : tables(files) {}
 
   void fill(const std::vector<std::pair<const char*, int>>& sourcesAndAges) {
     for (const auto& [source, age] : sourcesAndAges) {
@@ -47,7 +46,9 @@ class PurgeTest : public ::testing::Test {
     return rows;
   }
 
-  testing::CountingTables tables;
+  // The disk, full on demand.
+  storage::FailingFileSystem failing{storage::posixFileSystem()};
+  testing::CountingTables tables{failing};
   ProgressPanel panel;
   platform::SimScheduler scheduler{kNow};
   platform::ScriptedDialogs dialogs{&scheduler};
@@ -56,8 +57,7 @@ class PurgeTest : public ::testing::Test {
 TEST_F(PurgeTest, KeepsWhatWasCollectedSinceTheCutOffAndLeavesTheBackupAndTheKeptCopy) {
   fill({{"stary", 400}, {"presne 365", 365}, {"364", 364}, {"dnes", 0}});
   testing::addCounting(tables.counting, Counting{true, QDate(), "Novák", "bez data", 0, 0});
-  ASSERT_TRUE(purge(kNow.addDays(-365)));
-
+  ASSERT_TRUE(purge(kNow.addDays(-365))) << dialogs.texts().join("|").toStdString();
   EXPECT_EQ(dialogs.texts(), QStringList{kPurgeQuestion});
   EXPECT_EQ(shown(), (std::vector<std::string>{"364", "dnes"}));
   EXPECT_EQ(tables.sourcesOf("TEMP.DBF"), (std::vector<std::string>{"364", "dnes"}));
@@ -103,13 +103,7 @@ TEST_F(PurgeTest, WalksTheWholeTableWhileItIsFiltered) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"b"}));
 }
 
-class PurgeOnAFullDisk : public PurgeTest {
- protected:
-  PurgeOnAFullDisk() : PurgeTest(failing) {}
-  storage::FailingFileSystem failing{storage::posixFileSystem()};
-};
-
-TEST_F(PurgeOnAFullDisk, SaysSoAndLeavesTheTableAndAnEarlierBackupAsTheyWere) {
+TEST_F(PurgeTest, OnAFullDiskSaysSoAndLeavesTheTableAndAnEarlierBackupAsTheyWere) {
   fill({{"a", 400}, {"b", 1}, {"c", 2}});
   QFile earlier(tables.dir.filePath("26120914.DBF"));
   ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));

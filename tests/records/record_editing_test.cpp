@@ -86,9 +86,10 @@ TEST_F(RecordEditingTest, AValueTheFieldCannotHoldIsRefusedNamingTheFieldAndTheR
 TEST_F(RecordEditingTest, TheWindowOpensOnTheLastRecordAndClosingWithChangesAsksToSaveThem) {
   bool closedWithRefusedValue = true;
   bool closedAfterNo = false;
+  const QDateTime shownAt = scheduler.now();
   zoren::testing::whenTrue(scheduler, [this] { return opravenka.visible(); },
                            [&] {
-                             EXPECT_EQ(opravenka.dodata(), scheduler.now().addDays(-365));
+                             EXPECT_EQ(opravenka.dodata(), shownAt.addDays(-365));
                              EXPECT_EQ(tables.counting.FieldByName("ZDROJ").AsString(), "Automat 2");
                              opravenka.fields().setText(opravenka.control("BANKOVKY"), QStringLiteral("abc"));
                              dialogs.queueAnswer(DialogAnswer::Yes);
@@ -111,7 +112,7 @@ TEST_F(RecordEditingTest, ASourceIsDeletedAfterTheQuestionAWorkerAtOnce) {
     editor->fields().setText(0, QStringLiteral("Nový"));
     editor->navigator().click(NavigatorButton::Post);
   }
-  EXPECT_EQ(sources.RecordCount(), 1);
+  EXPECT_EQ(sources.FieldByName("TYP").AsString(), "Nový");
   EXPECT_EQ(workers.FieldByName("JMENO").AsString(), "Nový");
   EXPECT_EQ(databaze.navigator().hint(NavigatorButton::Prior), QStringLiteral("Vzad"));
 

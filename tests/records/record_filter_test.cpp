@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                      c.sourcesTicked = true;
                    },
                    counting(false, kDay, "Novák", kSheet), false}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<FilterCase>& testCase) { return "case" + std::to_string(testCase.index); });
 
 }  // namespace
 }  // namespace zoren::records

@@ -58,13 +58,14 @@ TEST_F(PrintedListsTest, TheWorkersListNumbersTheWorkersCountsThemAndPrintsNoPas
   const QString text = readBack(buildWorkersList(workers, kCzech, kPrinted));
   EXPECT_TRUE(text.contains(QStringLiteral("VÝPIS DATABÁZE ZAMĚSTNANCŮ"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Příjmení a jméno Podpis / heslo Správce")));
-  EXPECT_TRUE(text.contains(QStringLiteral("1. Černá false")));
-  EXPECT_TRUE(text.contains(QStringLiteral("2. Novák true")));
+  // In the order of the name index: the bytes of the table's code page, where Č follows N.
+  EXPECT_TRUE(text.contains(QStringLiteral("1. Novák true")));
+  EXPECT_TRUE(text.contains(QStringLiteral("2. Černá false")));
   EXPECT_TRUE(text.contains(QStringLiteral("Celkem evidováno pracovníků: 2")));
   EXPECT_TRUE(text.contains(QStringLiteral("Vytištěno: 09.12.2026 10:05:07")) ||
               text.contains(QStringLiteral("Vytištěno: 9.12.2026 10:05:07")));
   EXPECT_FALSE(text.contains(QStringLiteral("tajne")));
-  EXPECT_EQ(workers.FieldByName("JMENO").AsString(), "Novák") << "the table stays where it was";
+  EXPECT_EQ(workers.FieldByName("JMENO").AsString(), "Černá") << "the table stays where it was";
 }
 
 TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {

@@ -5,7 +5,9 @@
 
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
+#include "records/csv_export.h"
 #include "records/progress_panel.h"
+#include "storage/messages.h"
 #include "records/table_copy.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/support/operator_actions.h"
@@ -88,8 +90,8 @@ TEST_F(VypisTest, TheFilterListsAreFilledOnceAtTheStart) {
   const RecordFilterChoice& choice = filtr->choice();
   ASSERT_EQ(choice.workers.size(), 3u);
   EXPECT_EQ(choice.workers[0].name, QStringLiteral("Administrátor"));
-  EXPECT_EQ(choice.workers[1].name, QStringLiteral("Černá"));
-  EXPECT_EQ(choice.workers[2].name, QStringLiteral("Novák"));
+  EXPECT_EQ(choice.workers[1].name, QStringLiteral("Novák"));  // the name index's order
+  EXPECT_EQ(choice.workers[2].name, QStringLiteral("Černá"));
   ASSERT_EQ(choice.sources.size(), 2u);
   EXPECT_EQ(choice.correctness, Correctness::Correct);
   EXPECT_EQ(choice.from, kStart);
@@ -179,9 +181,11 @@ TEST_F(VypisTest, ExportsWriteOnlyWhatTheFilterShows) {
   EXPECT_EQ(chosen, (QStringList{"Určete jméno souboru *.dbf", "Určete jméno souboru *.csv"}));
   QFile csv(tables.dir.filePath("vyber.csv"));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+  const QByteArray bytes = csv.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFSIFRA,")) << "a byte order mark";
+  const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 4);  // header, two records, nothing after the last line break
-  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\uFEFFSIFRA,DAT_PC,DAT_WORKER,PORIDIL,ZDROJ,ZORENSUMA,BANKOVKY,")));
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SIFRA,DAT_PC,DAT_WORKER,PORIDIL,ZDROJ,ZORENSUMA,BANKOVKY,")));
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("T,,2026-12-01,Novák,Automat 1,100.40,50.50,")));
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("T,,2026-12-03,Černá,Automat 2,30.60,0.00,")));
   EXPECT_EQ(lines[3], QString());
