@@ -129,14 +129,21 @@ DBDateEdit::DBDateEdit(BoundFields& fields, int control, QWidget* parent)
     : QDateEdit(parent), fields_(fields), control_(control) {
   setCalendarPopup(true);
   setDisplayFormat(QStringLiteral("d.M.yyyy"));
+  // An empty date shows as a blank: the lowest date stands for it.
+  setMinimumDate(QDate(1899, 12, 30));
+  setSpecialValueText(QStringLiteral(" "));
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
-    if (date != fields_.date(control_)) fields_.setDate(control_, date);
+    const QDate value = date == minimumDate() ? QDate() : date;
+    if (value != fields_.date(control_)) fields_.setDate(control_, value);
   });
-  fields_.subscribe([this] {
-    const QSignalBlocker quiet(this);
-    setDate(fields_.date(control_));
-  });
-  setDate(fields_.date(control_));
+  fields_.subscribe([this] { render(); });
+  render();
+}
+
+void DBDateEdit::render() {
+  const QDate value = fields_.date(control_);
+  const QSignalBlocker quiet(this);
+  setDate(value.isValid() ? value : minimumDate());
 }
 
 }  // namespace zoren::records

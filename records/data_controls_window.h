@@ -78,6 +78,8 @@ class DBDateEdit final : public QDateEdit {
   DBDateEdit(BoundFields& fields, int control, QWidget* parent = nullptr);
 
  private:
+  void render();
+
   BoundFields& fields_;
   int control_;
 };

@@ -32,7 +32,7 @@ Tdatabaze::Tdatabaze(Databaze& logic, QWidget* parent) : QDialog(parent), logic_
                                  {{"JMENO", QStringLiteral("Jméno")},
                                   {"HESLO", QStringLiteral("Heslo")},
                                   {"SPRAVCE", QStringLiteral("Výpiska"), Qt::AlignCenter}},
-                                 QLocale::system(), this);
+                                 logic_.fields().locale(), this);
   auto* grid = new DBGrid(*model, this);
   grid->setObjectName(QStringLiteral("DBGrid1"));
   auto* navigator = new DBNavigator(logic_.navigator(), this);

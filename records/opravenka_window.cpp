@@ -20,7 +20,7 @@ TOpravenka::TOpravenka(Opravenka& logic, QWidget* parent) : QDialog(parent), log
   setObjectName(QStringLiteral("Opravenka"));
   setWindowTitle(QStringLiteral("Opravy"));
   setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-  resize(720, 560);
+  resize(720, 470);
 
   auto* warning = new QLabel(kOpravenkaWarning, this);
   warning->setFont(link::arialBold(18));

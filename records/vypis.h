@@ -102,6 +102,7 @@ class Vypis : public platform::Observable, private storage::DataSetObserver {
   // The tool bar's navigator: first, previous, next, last.
   [[nodiscard]] Navigator& navigator() { return navigator_; }
   [[nodiscard]] storage::TTableDataset& table() const { return table_; }
+  [[nodiscard]] const QLocale& locale() const { return services_.locale; }
   [[nodiscard]] bool filtrDown() const { return filtrDown_; }
   [[nodiscard]] bool filterOn() const { return filterOn_; }
   [[nodiscard]] const ListingPanel& panel() const { return panel_; }

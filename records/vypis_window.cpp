@@ -33,7 +33,7 @@ QLabel* valueLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt
   auto* label = new QLabel(parent);
   label->setAlignment(alignment);
   label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  label->setMinimumWidth(70);
+  label->setMinimumWidth(56);
   return label;
 }
 
@@ -44,7 +44,7 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle(QStringLiteral("Výpis databáze počítání"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowModality(Qt::NonModal);
-  resize(940, 600);
+  resize(790, 560);
 
   auto* bar = new QHBoxLayout;
   auto* navigator = new DBNavigator(logic_.navigator(), this);
@@ -79,12 +79,13 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
                                   {"ZDROJ", QStringLiteral("Zdroj mincí")},
                                   {"ZORENSUMA", QStringLiteral("Zoren - SUMA"), Qt::AlignRight | Qt::AlignVCenter},
                                   {"BANKOVKY", QStringLiteral("Bankovky"), Qt::AlignRight | Qt::AlignVCenter}},
-                                 QLocale::system(), this);
+                                 logic_.locale(), this);
   auto* grid = new DBGrid(*model, this);
   grid->setObjectName(QStringLiteral("DBGrid1"));
   grid->setColumnWidth(0, 28);
-  grid->setColumnWidth(2, 160);
-  grid->setColumnWidth(3, 110);
+  grid->setColumnWidth(1, 78);
+  grid->setColumnWidth(2, 110);
+  grid->setColumnWidth(3, 95);
 
   auto* body = new QHBoxLayout;
   body->addWidget(grid, 1);

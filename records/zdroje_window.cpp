@@ -32,7 +32,7 @@ Tzdroje::Tzdroje(Zdroje& logic, QWidget* parent) : QDialog(parent), logic_(logic
                                   {"UMISTNENI", QStringLiteral("umístění")},
                                   {"ZNACKA", QStringLiteral("typ")},
                                   {"POZMANKA", QStringLiteral("poznámka")}},
-                                 QLocale::system(), this);
+                                 logic_.fields().locale(), this);
   auto* grid = new DBGrid(*model, this);
   grid->setObjectName(QStringLiteral("DBGrid1"));
   auto* navigator = new DBNavigator(logic_.navigator(), this);

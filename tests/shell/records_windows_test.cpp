@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -43,9 +43,14 @@ class RecordsWindowsTest : public ::testing::Test {
 
   QDialog& window(const char* name) { return child<QDialog>(*form, QString::fromLatin1(name)); }
 
-  // Types `text` into the edit `name` of `dialog` as the operator does.
+  // Types `text` into the edit `name` of `dialog` as the operator does, key by key (letters with
+  // diacritics too, which QTest's key clicks do not know).
   static void type(QDialog& dialog, const char* name, const QString& text) {
-    QTest::keyClicks(&child<QLineEdit>(dialog, QString::fromLatin1(name)), text);
+    auto& edit = child<QLineEdit>(dialog, QString::fromLatin1(name));
+    for (const QChar letter : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+      QApplication::sendEvent(&edit, &press);
+    }
   }
 
   static void press(QDialog& dialog, const char* name) {
