@@ -55,10 +55,10 @@ void startCountingAfterSheet(counting::MainCounting& counting, const QDate& toda
 void CountSheetCommand::Vetka1Click() {
   if (services_.motorRuns()) return;
   services_.busyCursor(true);
+  std::optional<CountSheetRecord> sheet;
   std::optional<Document> document;
   {
     StoredOrder stored(services_.table);
-    std::optional<CountSheetRecord> sheet;
     try {
       const QString worker = services_.delnik ? services_.delnik() : QString();
       sheet = composeCountSheet(services_.table, services_.dialogs, services_.scheduler.now(), worker);
@@ -81,7 +81,8 @@ void CountSheetCommand::Vetka1Click() {
     services_.busyCursor(false);  // the preview's closing
   }
   services_.busyCursor(false);
-  services_.startFreshCounting();
+  // A sheet that could not even be composed ends nothing: the current counting stays as it is.
+  if (sheet) services_.startFreshCounting();
 }
 
 bool CountSheetCommand::store(const CountSheetRecord& sheet) {

@@ -53,7 +53,7 @@ struct TextStyle {
 
 enum class Align { Left, Center, Right };
 
-// A text in its box: one line, vertically centred, cut at the box's edges.
+// A text in its box: one line, vertically centred, shortened with "…" when it is wider than the box.
 struct TextItem {
   QRectF rect;
   QString text;

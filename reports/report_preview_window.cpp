@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -48,7 +50,10 @@ void QtReportPreview::preview(const Document& document) {
     QObject::connect(save, &QAction::triggered, &dialog, [this, &dialog, &document] { savePdf(dialog, document); });
   }
   if (opened_) QTimer::singleShot(0, &dialog, [this, &dialog] { opened_(dialog); });
-  dialog.resize(900, 1000);
+  // Most of the screen: a page is tall, and the console runs full screen behind the preview.
+  if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
+    dialog.resize(screen->availableGeometry().size() * 0.9);
+  }
   dialog.exec();
 }
 

@@ -1,6 +1,5 @@
 #include "reports/report_renderer.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -8,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace zoren::reports {
 namespace {
@@ -100,9 +100,15 @@ void paintDocument(const Document& document, QPagedPaintDevice& device) {
 }
 
 bool writePdf(const Document& document, const QString& path, QString& error) {
-  const QString temporary = path + QStringLiteral(".part");
+  // Written beside its place and moved there whole, so a failure never leaves half a report
+  // under the name asked for.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
+    return false;
+  }
   {
-    QPdfWriter writer(temporary);
+    QPdfWriter writer(&file);
     writer.setResolution(kPdfResolution);
     writer.setTitle(document.title);
     writer.setCreator(QStringLiteral("ZOREN"));
@@ -110,18 +116,8 @@ bool writePdf(const Document& document, const QString& path, QString& error) {
                                      QPageLayout::Portrait, QMarginsF()));
     paintDocument(document, writer);
   }
-  // The file is written beside its place and moved there whole, so a failure never leaves half a
-  // report under the name asked for.
-  QFile written(temporary);
-  if (!written.exists() || written.size() == 0) {
-    written.remove();
-    error = QStringLiteral("Soubor PDF %1 nelze zapsat.").arg(QFileInfo(path).absoluteFilePath());
-    return false;
-  }
-  QFile::remove(path);
-  if (!written.rename(path)) {
-    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), written.errorString());
-    written.remove();
+  if (!file.commit()) {
+    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "tests/shell/console_rig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -22,9 +23,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -216,8 +219,13 @@ TEST_F(MainWindowTest, TheMenusFollowTheRoleAndTheLinkAndTheCommandsReachTheCons
   auto& nastaveni = child<QMenu>(*form, QStringLiteral("Zoren1"));
   auto& spojeni = child<QAction>(*form, QStringLiteral("spojeni"));
   auto& konec = child<QAction>(*form, QStringLiteral("Konec1"));
+  auto& statistiky = child<QMenu>(*form, QStringLiteral("Statistiky1"));
+  auto& vetka = child<QAction>(*form, QStringLiteral("Vetka1"));
   startAndLogIn(QString(), QStringLiteral("varek"));
   EXPECT_TRUE(nastaveni.menuAction()->isVisible());
+  EXPECT_TRUE(statistiky.menuAction()->isVisible());
+  EXPECT_TRUE(child<QAction>(*form, QStringLiteral("Souty1")).isVisible());
+  EXPECT_TRUE(vetka.isVisible());
   EXPECT_TRUE(spojeni.isVisible());
   EXPECT_EQ(spojeni.text(), console().link().spojeniCaption());
   EXPECT_EQ(child<QAction>(*form, QStringLiteral("Komunikace1")).text(), QStringLiteral("Komunikace"));
@@ -239,6 +247,8 @@ TEST_F(MainWindowTest, TheMenusFollowTheRoleAndTheLinkAndTheCommandsReachTheCons
   child<QPushButton>(*form, QStringLiteral("odhlaseni")).click();
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(nastaveni.menuAction()->isVisible());
+  EXPECT_FALSE(statistiky.menuAction()->isVisible());
+  EXPECT_FALSE(vetka.isVisible());  // Svoboda is no manager
   EXPECT_FALSE(spojeni.isVisible());
   EXPECT_TRUE(konec.isVisible());
 
@@ -250,6 +260,26 @@ TEST_F(MainWindowTest, TheMenusFollowTheRoleAndTheLinkAndTheCommandsReachTheCons
   EXPECT_EQ(rig.dialogs.texts().last(), QStringLiteral("Chcete opravdu ukončit aplikaci?"));
   EXPECT_TRUE(ended);
   EXPECT_TRUE(form->close());  // after the end a close is no longer asked about
+}
+
+TEST_F(MainWindowTest, VycetkaFromTheMenuStoresTheSheetAndOpensItsPrintPreview) {
+  startAndLogIn(QString(), QStringLiteral("varek"));
+  QString previewTitle;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&previewTitle] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(window);
+      if (preview == nullptr || !preview->isVisible()) continue;
+      previewTitle = preview->windowTitle();
+      EXPECT_NE(preview->findChild<QAction*>(QStringLiteral("ulozitPdf")), nullptr);
+      preview->close();
+    }
+  });
+  closer.start(20);
+  rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);
+  child<QAction>(*form, QStringLiteral("Vetka1")).trigger();
+  EXPECT_EQ(previewTitle, QStringLiteral("Předávací protokol mincí"));
+  EXPECT_EQ(console().countingTable().RecordCount(), 1);
 }
 
 TEST_F(MainWindowTest, TheProgressPanelAndTheBusyCursorFollowTheirLogic) {

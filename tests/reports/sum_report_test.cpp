@@ -1,0 +1,207 @@
+// The sum report over the counting table in ZDROJ order: which records count, the groups and
+// their sums, and how the bands fall on pages.
+#include "reports/sum_report.h"
+
+#include "reports/number_mask.h"
+#include "tests/reports/counting_table.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace zoren::reports::testing {
+namespace {
+
+const QLocale kCzech(QLocale::Czech, QLocale::CzechRepublic);
+const QDateTime kPrinted(QDate(2026, 6, 1), QTime(8, 0));
+
+Row counted(const char* source, QDate collected, qint32 sum, qint32 banknotes = 0, bool correct = true) {
+  Row row;
+  row.source = QString::fromUtf8(source);
+  row.collected = collected;
+  row.sum = sum;
+  row.banknotes = banknotes;
+  row.correct = correct;
+  return row;
+}
+
+SumReportOptions may(bool detail = false) {
+  SumReportOptions options;
+  options.from = QDate(2026, 5, 1);
+  options.to = QDate(2026, 5, 31);
+  options.detail = detail;
+  return options;
+}
+
+std::vector<const TextItem*> texts(const Page& page) {
+  std::vector<const TextItem*> found;
+  for (const Item& item : page.items) {
+    if (const auto* text = std::get_if<TextItem>(&item)) found.push_back(text);
+  }
+  return found;
+}
+
+int countTexts(const Document& document, const std::function<bool(const TextItem&)>& wanted) {
+  int count = 0;
+  for (const Page& page : document.pages) {
+    for (const TextItem* text : texts(page)) count += wanted(*text) ? 1 : 0;
+  }
+  return count;
+}
+
+struct SumCase {
+  const char* name;
+  std::vector<Row> rows;
+  std::vector<std::pair<QString, qint64>> groups;  // source, crowns
+  qint64 coins;
+  qint64 banknotes;
+  int detailLines;
+};
+
+TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
+  const SumCase cases[] = {
+      {"both ends of the interval are included",
+       {counted("Automat 1", {2026, 4, 30}, 1000), counted("Automat 1", {2026, 5, 1}, 100, 20),
+        counted("Automat 1", {2026, 5, 31}, 200, 30), counted("Automat 1", {2026, 6, 1}, 4000)},
+       {{QStringLiteral("Automat 1"), 350}}, 300, 50, 2},
+      {"a source with only wrong countings prints a zero sum",
+       {counted("Automat 1", {2026, 5, 5}, 100), counted("Bufet", {2026, 5, 5}, 70, 0, false),
+        counted("Bufet", {2026, 5, 6}, 80, 5, false)},
+       {{QStringLiteral("Automat 1"), 100}, {QStringLiteral("Bufet"), 0}}, 100, 0, 1},
+      {"sources group in index order, count sheets form their own group",
+       {counted("Čerpací stanice", {2026, 5, 3}, 10), counted("Automat 2", {2026, 5, 3}, 20),
+        countSheetRow({2026, 5, 15}, {}), counted("Automat 2", {2026, 5, 20}, 30, 1),
+        counted("Čerpací stanice", {2026, 7, 1}, 500)},
+       // The index orders by the stored bytes (code page 852): "Č" comes after the ASCII letters.
+       {{QStringLiteral("Automat 2"), 51}, {QStringLiteral("DENOMINATIONAL BREAK"), 0},
+        {QStringLiteral("Čerpací stanice"), 10}},
+       60, 1, 3},
+      {"a source met only outside the interval still gets its footer",
+       {counted("Automat 1", {2025, 5, 3}, 10)}, {{QStringLiteral("Automat 1"), 0}}, 0, 0, 0},
+  };
+  for (const SumCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingTable table;
+    for (const Row& row : c.rows) table.add(row);
+    table.table.setIndexName("ZDROJ");
+    for (const bool detail : {false, true}) {
+      SCOPED_TRACE(detail ? "with detail" : "without detail");
+      const std::optional<SumReport> report = buildSumReport(table.table, may(detail), kCzech, kPrinted);
+      ASSERT_TRUE(report);
+      std::vector<std::pair<QString, qint64>> groups;
+      for (const SourceSum& sum : report->totals.sources) groups.emplace_back(sum.source, sum.cents / 100);
+      EXPECT_EQ(groups, c.groups);
+      EXPECT_EQ(report->totals.coinCents, c.coins * 100);
+      EXPECT_EQ(report->totals.banknoteCents, c.banknotes * 100);
+      // Each footer prints its source once; detail lines are three texts of 6 points each.
+      for (const auto& [source, crowns] : c.groups) {
+        EXPECT_EQ(countTexts(report->document, [&](const TextItem& t) { return t.text == source; }), 1) << source.toStdString();
+      }
+      EXPECT_EQ(countTexts(report->document, [](const TextItem& t) { return t.style.pointSize == 6; }),
+                detail ? 3 * c.detailLines : 0);
+    }
+  }
+}
+
+TEST(SumReport, PrintsTheTitleTheFootersAndTheSummaryWithTheMasks) {
+  CountingTable table;
+  table.add(counted("Automat 1", {2026, 5, 1}, 1234, 150));
+  table.add(counted("Bufet", {2026, 5, 2}, 70, 0, false));
+  table.table.setIndexName("ZDROJ");
+  const std::optional<SumReport> report = buildSumReport(table.table, may(true), kCzech, kPrinted);
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->document.pages.size(), 1u);
+  EXPECT_EQ(report->document.format.paperName, QStringLiteral("Letter"));
+  std::map<QString, int> shown;
+  for (const TextItem* text : texts(report->document.pages[0])) ++shown[text->text];
+  for (const char* expected : {"Součet počítání dle jednotlivých automatů v období od:1.5 2026 do:31.5 2026",
+                               "automat", "spočítáno", "1 384,00 Kč", "0 000,00 Kč", "1234,00 Kč", "150,00 Kč",
+                               "v období bylo spočítáno:", "mincí", "1 234,00 Kč", "bankovek", "0 150,00 Kč",
+                               "celkem", "Vytištěno: 01.06.2026 8:00:00", "Stránka: 1", "01.05.2026"}) {
+    EXPECT_GE(shown[QString::fromUtf8(expected)], 1) << expected;
+  }
+}
+
+TEST(SumReport, AnEmptyTablePrintsNothing) {
+  CountingTable table;
+  EXPECT_FALSE(buildSumReport(table.table, may(), kCzech, kPrinted));
+}
+
+// Every band lies whole inside the body or the footer zone of its page, and every page has its
+// footer with its number.
+void expectWholeBandsAndFooters(const Document& document) {
+  const QRectF printable = document.format.printableMm();
+  for (std::size_t index = 0; index < document.pages.size(); ++index) {
+    SCOPED_TRACE(index);
+    int footers = 0;
+    for (const TextItem* text : texts(document.pages[index])) {
+      EXPECT_TRUE(printable.contains(text->rect)) << text->text.toStdString();
+      if (text->text == QStringLiteral("Stránka: %1").arg(index + 1)) ++footers;
+    }
+    EXPECT_EQ(footers, 1);
+  }
+}
+
+TEST(SumReport, RunsOverPagesWithoutCuttingABand) {
+  CountingTable table;
+  constexpr int kSources = 110;
+  for (int source = 0; source < kSources; ++source) {
+    table.add(counted(QStringLiteral("Automat %1").arg(source, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                      {2026, 5, 10}, source + 1));
+  }
+  table.table.setIndexName("ZDROJ");
+
+  const std::optional<SumReport> oneColumn = buildSumReport(table.table, may(), kCzech, kPrinted);
+  ASSERT_TRUE(oneColumn);
+  EXPECT_EQ(oneColumn->document.pages.size(), 3u);
+  expectWholeBandsAndFooters(oneColumn->document);
+  // The footer of a source prints its name and its sum side by side: never apart on two pages.
+  for (const Page& page : oneColumn->document.pages) {
+    for (const TextItem* name : texts(page)) {
+      if (!name->text.startsWith(QStringLiteral("Automat "))) continue;
+      const int number = name->text.mid(8).toInt();
+      const QString sum = formatMasked(number + 1, kSumMask, QLatin1Char(','));
+      const auto sameRow = [&](const TextItem* other) { return other->text == sum && other->rect.top() == name->rect.top(); };
+      const auto all = texts(page);
+      EXPECT_TRUE(std::any_of(all.begin(), all.end(), sameRow)) << name->text.toStdString();
+    }
+  }
+  EXPECT_EQ(countTexts(oneColumn->document, [](const TextItem& t) { return t.text.startsWith(QStringLiteral("Automat ")); }),
+            kSources);
+
+  SumReportOptions columns = may();
+  columns.columns = 3;
+  const std::optional<SumReport> threeColumns = buildSumReport(table.table, columns, kCzech, kPrinted);
+  ASSERT_TRUE(threeColumns);
+  EXPECT_EQ(threeColumns->document.pages.size(), 1u);
+  expectWholeBandsAndFooters(threeColumns->document);
+  EXPECT_EQ(countTexts(threeColumns->document, [](const TextItem& t) { return t.text == QStringLiteral("automat"); }), 3);
+
+  SumReportOptions pagePerSource = may();
+  pagePerSource.pagePerSource = true;
+  const std::optional<SumReport> perSource = buildSumReport(table.table, pagePerSource, kCzech, kPrinted);
+  ASSERT_TRUE(perSource);
+  EXPECT_EQ(perSource->document.pages.size(), std::size_t{kSources});
+  expectWholeBandsAndFooters(perSource->document);
+}
+
+TEST(SumReport, AGroupOpenedByAWrongCountingStartsNoNewPage) {
+  CountingTable table;
+  table.add(counted("Automat 1", {2026, 5, 10}, 10));
+  table.add(counted("Automat 2", {2026, 5, 10}, 20, 0, false));  // first of its group: wrong
+  table.add(counted("Automat 2", {2026, 5, 11}, 30));
+  table.add(counted("Automat 3", {2026, 5, 10}, 40));
+  table.table.setIndexName("ZDROJ");
+  SumReportOptions options = may();
+  options.pagePerSource = true;
+  const std::optional<SumReport> report = buildSumReport(table.table, options, kCzech, kPrinted);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->document.pages.size(), 2u);  // Automat 1 and 2 share the first page
+}
+
+}  // namespace
+}  // namespace zoren::reports::testing

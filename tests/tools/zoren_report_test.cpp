@@ -1,0 +1,171 @@
+// zoren-report as administrators run it: the program on a program directory's counting table,
+// the PDF it writes read back with pdftotext, its messages and its exit status.
+#include "tests/reports/counting_table.h"
+#include "tests/reports/rendered_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace zoren::reports::testing {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+class ZorenReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Row row;
+    row.collected = QDate(2026, 5, 1);
+    row.sum = 1200;
+    row.banknotes = 300;
+    row.pieces = {400, 0, 0, 0, 0, 0};
+    row.counters = {400, 0, 0, 0, 0, 0};
+    table.add(row);
+    table.add(countSheetRow({2026, 5, 2}, {400, 0, 0, 0, 0, 0}));
+    row.source = QStringLiteral("Bufet U Řeky");
+    row.collected = QDate(2026, 5, 31);
+    row.sum = 80;
+    row.banknotes = 0;
+    row.pieces = {900, 0, 0, 0, 0, 0};
+    row.counters = {1300, 0, 0, 0, 0, 0};
+    table.add(row);
+    table.add(countSheetRow({2026, 6, 1}, {300, 0, 0, 0, 0, 0}));
+    table.table.Close();
+    // The console's settings, where the console keeps them for this user.
+    QSettings settings(config.filePath(QStringLiteral("ZOREN/zoren.conf")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("HKEY_CURRENT_USER/zoren/Tzorennastaveni/firma_Text"),
+                      QStringLiteral("Mincovna Žďár"));
+    settings.setValue(QStringLiteral("HKEY_CURRENT_USER/zoren/Tzorennastaveni/mena_Text"), QStringLiteral("CZK"));
+  }
+
+  ToolRun run(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("cs_CZ.UTF-8"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // as under cron
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZOREN_REPORT_PATH), arguments);
+    ToolRun result;
+    if (!process.waitForFinished(60000)) return result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+  }
+
+  QString directory() const { return QString::fromStdString(table.directory()); }
+  QString pdf(const char* name) const { return output.filePath(QString::fromLatin1(name)); }
+
+  CountingTable table;
+  QTemporaryDir config;
+  QTemporaryDir output;
+};
+
+TEST_F(ZorenReport, WritesTheSumReportOfAnInterval) {
+  const ToolRun result = run({QStringLiteral("sums"), directory(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
+                              QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--detail"),
+                              QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf("soucty.pdf")});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains(QStringLiteral("1 page"))) << result.out.toStdString();
+  EXPECT_EQ(result.err, QString());  // a scheduled job mails nothing when all went well
+  EXPECT_EQ(pdfPages(pdf("soucty.pdf")), 1);
+  const QString text = pdfText(pdf("soucty.pdf"));
+  for (const char* expected : {"v období od:1.5 2026 do:31.5 2026", "Automat 1", "1 500,00", "Bufet U Řeky",
+                               "0 080,00", "DENOMINATIONAL BREAK", "0 000,00", "1 280,00", "0 300,00", "1 580,00",
+                               "Stránka: 1"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  }
+}
+
+TEST_F(ZorenReport, ReprintsTheNewestCountSheetOrTheOneAsked) {
+  ToolRun result = run({QStringLiteral("count-sheet"), directory(), QStringLiteral("--pdf"), pdf("newest.pdf")});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  QString text = pdfText(pdf("newest.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Předávací protokol mincí")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Mincovna Žďár")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Dne: ")) && text.contains(QStringLiteral("01.06.2026"))) << text.toStdString();
+
+  result = run({QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("2"),
+                QStringLiteral("--pdf"), pdf("second.pdf")});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  text = pdfText(pdf("second.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("02.05.2026"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1 CZK"))) << text.toStdString();
+}
+
+TEST_F(ZorenReport, RefusesWhatItCannotPrintWithStatusOne) {
+  QTemporaryDir empty;
+  QTemporaryDir damaged;
+  QFile garbage(damaged.filePath(QStringLiteral("zoredata.dbf")));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("this is not a table");
+  garbage.close();
+  struct Refusal {
+    QStringList arguments;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {{QStringLiteral("sums"), empty.path(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
+        QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--pdf"), pdf("a.pdf")},
+       "cannot be read"},
+      {{QStringLiteral("count-sheet"), damaged.path(), QStringLiteral("--pdf"), pdf("b.pdf")}, "cannot be read"},
+      {{QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("3"),
+        QStringLiteral("--pdf"), pdf("c.pdf")},
+       "record 3 is not a count sheet"},
+      {{QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("9"),
+        QStringLiteral("--pdf"), pdf("d.pdf")},
+       "has no record 9"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.arguments.join(QLatin1Char(' ')).toStdString());
+    const ToolRun result = run(refusal.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(refusal.message))) << result.err.toStdString();
+  }
+  // Nothing is created where a table is missing, and no PDF is left behind.
+  EXPECT_EQ(QDir(empty.path()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(ZorenReport, WrongUsageGivesStatusTwoAndHelpListsEverything) {
+  const QStringList sums = {QStringLiteral("sums"), directory(), QStringLiteral("--pdf"), pdf("x.pdf")};
+  const QStringList interval = {QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"),
+                                QStringLiteral("2026-05-31")};
+  const std::vector<QStringList> wrong = {
+      {},
+      {QStringLiteral("listing"), directory()},
+      sums,                                                                     // no interval
+      sums + QStringList{QStringLiteral("--from"), QStringLiteral("1.5.2026"), QStringLiteral("--to"), QStringLiteral("2026-05-31")},
+      sums + interval + QStringList{QStringLiteral("--columns"), QStringLiteral("4")},
+      sums + interval + QStringList{QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--page-per-source")},
+      QStringList{QStringLiteral("sums"), directory()} + interval,  // no --pdf
+      {QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("x"),
+       QStringLiteral("--pdf"), pdf("y.pdf")},
+      {QStringLiteral("count-sheet"), directory(), QStringLiteral("--bogus"), QStringLiteral("--pdf"), pdf("z.pdf")},
+  };
+  for (const QStringList& arguments : wrong) {
+    SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+    const ToolRun result = run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("zoren-report --help"))) << result.err.toStdString();
+  }
+  const ToolRun help = run({QStringLiteral("--help")});
+  EXPECT_EQ(help.status, 0);
+  for (const char* listed : {"sums DIR", "count-sheet DIR", "--from", "--to", "--detail", "--columns", "--page-per-source",
+                             "--record", "--pdf", "Exit status"}) {
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8(listed))) << listed;
+  }
+}
+
+}  // namespace
+}  // namespace zoren::reports::testing

@@ -1,0 +1,119 @@
+#include "tools/zoren-report/report_commands.h"
+
+#include "common/checked_int.h"
+#include "platform/qt/qt_settings_store.h"
+#include "records/tables.h"
+#include "reports/count_sheet.h"
+#include "reports/count_sheet_document.h"
+#include "reports/report_renderer.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_record.h"
+#include "storage/messages.h"
+#include "storage/table_dataset.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+
+#include <ostream>
+
+namespace zoren::tools {
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// The counting table of `directory`, opened to be read only. It is never created: a missing
+// table is an error. With `byZdroj` it is ordered by its ZDROJ index (built when missing).
+void openCountingTable(storage::TTableDataset& table, const QString& directory, bool byZdroj) {
+  std::string folder = QDir(directory).absolutePath().toStdString();
+  if (!folder.ends_with('/')) folder += '/';
+  records::configureCountingTable(table, folder);
+  table.setOpenMode(storage::TOpenMode::omNormal);
+  table.setReadOnly(true);
+  if (!byZdroj) table.clearIndexes();
+  table.Open();
+  if (byZdroj) table.setIndexName("ZDROJ");
+}
+
+int written(const reports::Document& document, const QString& pdfPath, std::ostream& out, std::ostream& err) {
+  QString error;
+  if (!reports::writePdf(document, pdfPath, error)) {
+    err << "zoren-report: " << utf8(error) << "\n";
+    return kTableProblem;
+  }
+  out << "zoren-report: " << utf8(pdfPath) << " written, " << document.pages.size()
+      << (document.pages.size() == 1 ? " page\n" : " pages\n");
+  return kWritten;
+}
+
+int tableFailure(const QString& directory, const storage::StorageError& error, std::ostream& err) {
+  err << "zoren-report: the counting table in " << utf8(QDir(directory).absolutePath())
+      << " cannot be read: " << error.what() << "\n";
+  return kTableProblem;
+}
+
+bool isCountSheet(const storage::TDataSet& table) {
+  return QString::fromStdString(table.FieldByName("ZDROJ").AsString()) == reports::kCountSheetSource;
+}
+
+}  // namespace
+
+int runSums(const QString& directory, const reports::SumReportOptions& options, const QString& pdfPath,
+            std::ostream& out, std::ostream& err) {
+  storage::TTableDataset table;
+  std::optional<reports::SumReport> report;
+  try {
+    openCountingTable(table, directory, true);
+    report = reports::buildSumReport(table, options, QLocale::system(), QDateTime::currentDateTime());
+  } catch (const storage::StorageError& error) {
+    return tableFailure(directory, error, err);
+  }
+  if (!report) {
+    err << "zoren-report: the counting table holds no record; nothing written\n";
+    return kTableProblem;
+  }
+  return written(report->document, pdfPath, out, err);
+}
+
+int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath,
+                  std::ostream& out, std::ostream& err) {
+  storage::TTableDataset table;
+  reports::CountSheetRecord sheet;
+  try {
+    openCountingTable(table, directory, false);
+    if (recordNumber) {
+      if (*recordNumber < 1 || *recordNumber > table.RecordCount()) {
+        err << "zoren-report: the counting table has no record " << *recordNumber << "\n";
+        return kTableProblem;
+      }
+      table.setRecNo(*recordNumber);
+      if (table.RecNo() != *recordNumber || !isCountSheet(table)) {
+        err << "zoren-report: record " << *recordNumber << " is not a count sheet\n";
+        return kTableProblem;
+      }
+    } else {
+      table.Last();
+      while (!table.IsEmpty() && !table.Bof() && !isCountSheet(table)) table.Prior();
+      if (table.IsEmpty() || !isCountSheet(table)) {
+        err << "zoren-report: the counting table holds no count sheet\n";
+        return kTableProblem;
+      }
+    }
+    sheet = reports::readCountSheet(table);
+  } catch (const storage::StorageError& error) {
+    return tableFailure(directory, error, err);
+  } catch (const IntegerOverflow& overflow) {
+    err << "zoren-report: the count sheet holds a number beyond the 32-bit range: " << overflow.what() << "\n";
+    return kTableProblem;
+  }
+  settings::SettingsRecord settingsRecord;
+  platform::QtSettingsStore store;
+  settings::restoreSettings(settingsRecord, store);
+  const reports::CountSheetHeading heading{settingsRecord.text(settings::Setting::firma),
+                                           settingsRecord.text(settings::Setting::cislouctu),
+                                           settingsRecord.text(settings::Setting::mena)};
+  return written(reports::countSheetDocument(sheet, heading, QLocale::system(), QDateTime::currentDateTime()),
+                 pdfPath, out, err);
+}
+
+}  // namespace zoren::tools
