@@ -74,15 +74,15 @@ class LargeTable {
     const std::unique_ptr<storage::File> file = files.open(files.resolveCase(path_), storage::FileAccess::ReadWrite);
     const std::vector<std::uint8_t>& two = templates_;
     std::vector<std::uint8_t> chunk;
-    constexpr int kPerChunk = 1024;
+    constexpr std::size_t kPerChunk = 1024;
     chunk.reserve(kPerChunk * kRecord);
-    for (int i = 0; i < kPerChunk; ++i) {
-      chunk.insert(chunk.end(), two.begin() + static_cast<long>((i % 2) * kRecord),
-                   two.begin() + static_cast<long>((i % 2 + 1) * kRecord));
+    for (std::size_t i = 0; i < kPerChunk; ++i) {
+      const auto from = two.begin() + static_cast<std::ptrdiff_t>((i % 2) * kRecord);
+      chunk.insert(chunk.end(), from, from + static_cast<std::ptrdiff_t>(kRecord));
     }
     std::uint64_t offset = kHeader;
-    for (int written = 0; written < records; written += kPerChunk) {
-      const std::size_t count = static_cast<std::size_t>(std::min(kPerChunk, records - written));
+    for (std::size_t written = 0; written < static_cast<std::size_t>(records); written += kPerChunk) {
+      const std::size_t count = std::min(kPerChunk, static_cast<std::size_t>(records) - written);
       file->write(offset, std::span<const std::uint8_t>(chunk.data(), count * kRecord));
       offset += count * kRecord;
     }
