@@ -105,9 +105,9 @@ std::optional<QString> BoundFields::store(Control& control, const QString& text)
   } else if (field.DataType() == storage::FieldType::Float) {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
+      // A decimal comma or point, whatever the locale: operators type either.
       bool ok = false;
-      double number = locale_.toDouble(trimmed, &ok);
-      if (!ok) number = QLocale::c().toDouble(trimmed, &ok);
+      const double number = QLocale::c().toDouble(QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
       if (!ok || !std::isfinite(number)) return QStringLiteral("„%1“ není číslo.").arg(trimmed);
       const int decimals = def != nullptr ? def->Prec() : 2;
       char stored[64];

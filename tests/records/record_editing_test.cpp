@@ -48,7 +48,8 @@ class RecordEditingTest : public ::testing::Test {
   platform::SimScheduler scheduler{QDateTime(QDate(2026, 12, 9), QTime(10, 0))};
   platform::ScriptedDialogs dialogs{&scheduler};
   ProgressPanel panel;
-  Opravenka opravenka{OpravenkaServices{tables.counting, tables.copy, panel, scheduler, dialogs, kCzech, {}}};
+  // A locale with the decimal point: the operator's decimal comma is taken all the same.
+  Opravenka opravenka{OpravenkaServices{tables.counting, tables.copy, panel, scheduler, dialogs, QLocale::c(), {}}};
 };
 
 TEST_F(RecordEditingTest, AValueTheFieldCannotHoldIsRefusedNamingTheFieldAndTheRecordStaysInEditState) {
@@ -75,11 +76,12 @@ TEST_F(RecordEditingTest, AValueTheFieldCannotHoldIsRefusedNamingTheFieldAndTheR
     EXPECT_EQ(tables.counting.State(), DataSetState::Edit);
     EXPECT_FALSE(opravenka.navigator().enabled(NavigatorButton::Prior)) << "no leaving the record meanwhile";
     EXPECT_EQ(storedBanknotes(), (std::vector<double>{20, 0}));
-    fields.setText(bad.control, bad.control == banknotes ? QStringLiteral("12,5") : QStringLiteral("Jan"));
+    fields.setText(bad.control, bad.control == banknotes ? QStringLiteral("12.5") : QStringLiteral("Jan"));
   }
+  fields.setText(banknotes, QStringLiteral("12,75"));
   opravenka.navigator().click(NavigatorButton::Post);
   EXPECT_EQ(tables.counting.State(), DataSetState::Browse);
-  EXPECT_EQ(storedBanknotes(), (std::vector<double>{20, 12.5}));
+  EXPECT_EQ(storedBanknotes(), (std::vector<double>{20, 12.75}));
   EXPECT_EQ(tables.counting.FieldByName("PORIDIL").AsString(), "Jan");
 }
 
