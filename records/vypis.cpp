@@ -39,6 +39,10 @@ QString averageText(double average, const QLocale& locale) {
 Vypis::Vypis(VypisServices services)
     : services_(std::move(services)),
       table_(services_.countingTable),
+      sifra_(table_.FieldByName("SIFRA")),
+      collected_(table_.FieldByName("DAT_WORKER")),
+      poridil_(table_.FieldByName("PORIDIL")),
+      zdroj_(table_.FieldByName("ZDROJ")),
       navigator_(table_, services_.dialogs,
                  NavigatorSetup{{NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
                                  NavigatorButton::Last},
@@ -47,7 +51,7 @@ Vypis::Vypis(VypisServices services)
                                  {NavigatorButton::Next, QStringLiteral("Následující")},
                                  {NavigatorButton::Last, QStringLiteral("Poslední")}},
                                 false}) {
-  table_.OnFilterRecord = [this](storage::TDataSet& table, bool& accept) { accept = accepts(table); };
+  table_.OnFilterRecord = [this](storage::TDataSet&, bool& accept) { accept = accepts(); };
   table_.addObserver(this);
   refreshPanel();
 }
@@ -57,12 +61,16 @@ Vypis::~Vypis() {
   table_.OnFilterRecord = nullptr;
 }
 
-bool Vypis::accepts(const storage::TDataSet& table) const {
+bool Vypis::accepts() const {
   if (!filterOn_) return true;
-  return acceptsRecord(services_.filtr.choice(),
-                       FilteredRecord{table.FieldByName("SIFRA").AsBoolean(),
-                                      reports::dateOf(table.FieldByName("DAT_WORKER")), text(table, "PORIDIL"),
-                                      text(table, "ZDROJ")});
+  // Only what the choice looks at is read from the record.
+  const RecordFilterChoice& choice = services_.filtr.choice();
+  FilteredRecord record;
+  record.sifra = sifra_.AsBoolean();
+  if (choice.fromTicked || choice.toTicked) record.collected = reports::dateOf(collected_);
+  if (choice.workersTicked) record.poridil = QString::fromStdString(poridil_.AsString());
+  if (choice.sourcesTicked) record.zdroj = QString::fromStdString(zdroj_.AsString());
+  return acceptsRecord(choice, record);
 }
 
 void Vypis::refreshPanel() {

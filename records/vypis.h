@@ -116,10 +116,15 @@ class Vypis : public platform::Observable, private storage::DataSetObserver {
   void applyFilter();
   void reread();
   void filterOff();
-  bool accepts(const storage::TDataSet& table) const;
+  bool accepts() const;
 
   VypisServices services_;
   storage::TTableDataset& table_;
+  // The fields the filter reads, looked up once (the counting table's fields are persistent).
+  const storage::TField& sifra_;
+  const storage::TField& collected_;
+  const storage::TField& poridil_;
+  const storage::TField& zdroj_;
   reports::ReportPreview* preview_ = nullptr;
   SaveFileChooser chooser_;
   Navigator navigator_;
