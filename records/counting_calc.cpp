@@ -32,20 +32,39 @@ CountingFigures computeFigures(const std::array<double, 6>& pieces,
   return figures;
 }
 
-void calculateCountingFields(storage::TDataSet& table) {
-  std::array<double, 6> pieces{};
-  std::array<double, 6> coinValues{};
+std::function<void(storage::TDataSet&)> countingFieldsCalculator(const storage::TDataSet& table) {
+  struct Fields {
+    std::array<storage::TField*, 6> pieces;
+    std::array<storage::TField*, 6> coinValues;
+    storage::TField* banknotes;
+    storage::TField* celkem;
+    storage::TField* suma;
+    storage::TField* hodnota;
+    storage::TField* plusbank;
+  } fields{};
   for (std::size_t i = 0; i < 6; ++i) {
     const std::string channel = std::to_string(i + 1);
-    pieces[i] = table.FieldByName("P" + channel).AsFloat();
-    coinValues[i] = table.FieldByName("H" + channel).AsFloat();
+    fields.pieces[i] = &table.FieldByName("P" + channel);
+    fields.coinValues[i] = &table.FieldByName("H" + channel);
   }
-  const CountingFigures figures =
-      computeFigures(pieces, coinValues, table.FieldByName("BANKOVKY").AsFloat());
-  table.FieldByName("celkem").setAsInteger(figures.celkem);
-  table.FieldByName("suma").setAsInteger(figures.suma);
-  table.FieldByName("hodnota").setAsFloat(figures.hodnota);
-  table.FieldByName("plusbank").setAsFloat(figures.plusbank);
+  fields.banknotes = &table.FieldByName("BANKOVKY");
+  fields.celkem = &table.FieldByName("celkem");
+  fields.suma = &table.FieldByName("suma");
+  fields.hodnota = &table.FieldByName("hodnota");
+  fields.plusbank = &table.FieldByName("plusbank");
+  return [fields](storage::TDataSet&) {
+    std::array<double, 6> pieces{};
+    std::array<double, 6> coinValues{};
+    for (std::size_t i = 0; i < 6; ++i) {
+      pieces[i] = fields.pieces[i]->AsFloat();
+      coinValues[i] = fields.coinValues[i]->AsFloat();
+    }
+    const CountingFigures figures = computeFigures(pieces, coinValues, fields.banknotes->AsFloat());
+    fields.celkem->setAsInteger(figures.celkem);
+    fields.suma->setAsInteger(figures.suma);
+    fields.hodnota->setAsFloat(figures.hodnota);
+    fields.plusbank->setAsFloat(figures.plusbank);
+  };
 }
 
 }  // namespace zoren::records

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "storage/dataset.h"
 
@@ -35,7 +36,8 @@ CountingFigures computeFigures(const std::array<double, 6>& pieces,
                                const std::array<double, 6>& coinValues, double banknotes);
 
 // The counting table's OnCalcFields handler: reads P1..P6, H1..H6 and BANKOVKY of the row being
-// calculated and sets celkem, suma, hodnota and plusbank.
-void calculateCountingFields(storage::TDataSet& table);
+// calculated and sets celkem, suma, hodnota and plusbank. It looks the fields up once, when it is
+// made: `table` must have them as persistent fields.
+std::function<void(storage::TDataSet&)> countingFieldsCalculator(const storage::TDataSet& table);
 
 }  // namespace zoren::records

@@ -50,7 +50,7 @@ void configureCountingTable(TTableDataset& table, const std::string& programDire
   table.addCalculatedField("suma", FieldType::Integer);
   table.addCalculatedField("hodnota", FieldType::Float);
   table.addCalculatedField("plusbank", FieldType::Float);
-  table.OnCalcFields = calculateCountingFields;
+  table.OnCalcFields = countingFieldsCalculator(table);
   table.addIndex("ZDROJ", "ZDROJ");
   table.setIndexName("");
 }

@@ -72,7 +72,11 @@ Console::Console(const ConsolePlatform& platform)
           [this] { return delnik_; },
           [this] { reports::startCountingAfterSheet(counting_, scheduler_.now().date()); },
       }),
-      sestavfrm_(countingTable_, scheduler_, dialogs_, scheduler_.now().date(), locale_) {
+      sestavfrm_(countingTable_, scheduler_, dialogs_, scheduler_.now().date(), locale_),
+      zdroje_(sourcesTable_, scheduler_, dialogs_, locale_),
+      databaze_(workersTable_, scheduler_, dialogs_, locale_),
+      opravenka_(records::OpravenkaServices{countingTable_, copyTable_, progress_, scheduler_, dialogs_, locale_,
+                                            [this] { vypis_->switchFilterOff(); }}) {
   counting::connectBaselineRule(commands_, counting_.counting());
   counting_.setScreenGeometry({platform.screen.height(), layout_.countingPanel.left(), layout_.countingPanel.top(),
                                layout_.countingPanel.width()});
@@ -99,6 +103,9 @@ Console::Console(const ConsolePlatform& platform)
   records::configureCountingTable(countingTable_, directory);
   records::configureCopyTable(copyTable_, directory);
   openTables();
+  filtr_ = std::make_unique<records::Filtr>(workersTable_, sourcesTable_, scheduler_.now(), scheduler_);
+  vypis_ = std::make_unique<records::Vypis>(records::VypisServices{
+      countingTable_, *filtr_, copier_, progress_, scheduler_, dialogs_, locale_, [this] { return counting_.motorRuns(); }});
   showStoredSettings();
 }
 
@@ -199,7 +206,12 @@ bool Console::menuVisible(MenuItem item) const {
   switch (item) {
     case MenuItem::Nastaveni:
     case MenuItem::Komunikace:
+    case MenuItem::Databaze:
+    case MenuItem::Zdroje:
+    case MenuItem::Pracovnici:
+    case MenuItem::ZorenData:
     case MenuItem::Statistiky:
+    case MenuItem::Vypis:
     case MenuItem::Souty:
     case MenuItem::Zoren:
     case MenuItem::Spojeni: return role_ == Role::Administrator;
@@ -247,6 +259,30 @@ void Console::Zoren3Click() {
 
 void Console::spojeniClick() { supervisor_.spojeniClick(); }
 
+void Console::Zdroje1Click() {
+  if (!counting_.motorRuns()) zdroje_.showModal();
+}
+
+void Console::Pracovnci1Click() {
+  if (!counting_.motorRuns()) databaze_.showModal();
+}
+
+void Console::Zoren2Click() {
+  if (!counting_.motorRuns()) opravenka_.showModal();
+}
+
+void Console::Vpis1Click() {
+  if (counting_.motorRuns()) return;
+  try {
+    countingTable_.Close();
+    countingTable_.Open();
+  } catch (const std::exception& failure) {
+    dialogs_.error(QStringLiteral("Tabulku počítání nelze znovu načíst:\r%1").arg(QString::fromUtf8(failure.what())));
+    return;
+  }
+  vypis_->show();
+}
+
 void Console::Souty1Click() {
   countingTable_.setIndexName("ZDROJ");
   sestavfrm_.showModal();
@@ -256,6 +292,9 @@ void Console::Souty1Click() {
 void Console::setReportPreview(reports::ReportPreview* preview) {
   countSheet_.setPreview(preview);
   sestavfrm_.setPreview(preview);
+  zdroje_.setPreview(preview);
+  databaze_.setPreview(preview);
+  vypis_->setPreview(preview);
 }
 
 void Console::Konec1Click() {
@@ -263,6 +302,8 @@ void Console::Konec1Click() {
     // The default folder is the program's own; it is made when first needed.
     const QString directory = settings_.text(Setting::adresar);
     if (directory == settings::defaultBackupDirectory(programDirectory_)) QDir().mkpath(directory);
+    // The backup holds the whole table, whatever the listing's filter shows.
+    vypis_->switchFilterOff();
     copier_.copyTo(records::weekdayBackupPath(settings_.text(Setting::adresar), scheduler_.now().date(), locale_));
   }
   FormCloseQuery();

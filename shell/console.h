@@ -16,8 +16,13 @@
 #include "link/port_tap.h"
 #include "link/transfer_log.h"
 #include "platform/observable.h"
+#include "records/databaze.h"
+#include "records/filtr.h"
+#include "records/opravenka.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
+#include "records/vypis.h"
+#include "records/zdroje.h"
 #include "reports/count_sheet_command.h"
 #include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
@@ -33,6 +38,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace zoren::shell {
@@ -57,7 +63,7 @@ class StartupError : public std::runtime_error {
 };
 
 // The main menu's items whose windows exist.
-enum class MenuItem { Nastaveni, Komunikace, Zoren, Statistiky, Souty, Spojeni, Vetka, Konec };
+enum class MenuItem { Nastaveni, Komunikace, Zoren, Databaze, Zdroje, Pracovnici, ZorenData, Statistiky, Vypis, Souty, Spojeni, Vetka, Konec };
 
 class Console : public platform::Observable {
  public:
@@ -78,6 +84,14 @@ class Console : public platform::Observable {
   // "Zoren": the settings window, modal; refused silently while the motor runs.
   void Zoren3Click();
   void spojeniClick();
+  // "Databáze" → "Zdroje", "Pracovníci", "Zoren - data": the sources, workers and corrections
+  // windows, modal; refused while the motor runs.
+  void Zdroje1Click();
+  void Pracovnci1Click();
+  void Zoren2Click();
+  // "Statistiky" → "Výpis": the counting table read again and the listing shown (not modal);
+  // refused while the motor runs.
+  void Vpis1Click();
   // "Statistiky" → "Součty": the window "Součty počítání" over the counting table ordered by ZDROJ;
   // the table returns to record order when it closes. Works while the motor runs.
   void Souty1Click();
@@ -85,6 +99,8 @@ class Console : public platform::Observable {
   void Vetka1Click() { countSheet_.Vetka1Click(); }
   // The print preview the report commands open; without one they preview nothing.
   void setReportPreview(reports::ReportPreview* preview);
+  // The save dialog of the listing's exports.
+  void setSaveFileChooser(records::SaveFileChooser chooser) { vypis_->setSaveFileChooser(std::move(chooser)); }
   // "Konec se zálohováním": the weekday backup when set, then the closing dialogue.
   void Konec1Click();
   // "ODHLÁSIT".
@@ -127,6 +143,11 @@ class Console : public platform::Observable {
   [[nodiscard]] LoginWindow& vstup() { return login_; }
   [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
   [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
+  [[nodiscard]] records::Zdroje& zdroje() { return zdroje_; }
+  [[nodiscard]] records::Databaze& databaze() { return databaze_; }
+  [[nodiscard]] records::Filtr& filtr() { return *filtr_; }
+  [[nodiscard]] records::Vypis& vypis() { return *vypis_; }
+  [[nodiscard]] records::Opravenka& opravenka() { return opravenka_; }
   [[nodiscard]] storage::TTableDataset& countingTable() { return countingTable_; }
   [[nodiscard]] storage::TTableDataset& sourcesTable() { return sourcesTable_; }
   [[nodiscard]] storage::TTableDataset& workersTable() { return workersTable_; }
@@ -180,6 +201,12 @@ class Console : public platform::Observable {
   BusyCursor busyCursor_;
   reports::CountSheetCommand countSheet_;
   reports::Sestavfrm sestavfrm_;
+  records::Zdroje zdroje_;
+  records::Databaze databaze_;
+  // Made once the tables are open: the filter window reads the workers and sources at its creation.
+  std::unique_ptr<records::Filtr> filtr_;
+  std::unique_ptr<records::Vypis> vypis_;
+  records::Opravenka opravenka_;
 
   bool firstShowPending_ = true;
   bool mainWindowVisible_ = false;

@@ -8,6 +8,11 @@
 #include "link/cteni_window.h"
 #include "link/komunikace_window.h"
 #include "reports/report_preview_window.h"
+#include "records/databaze_window.h"
+#include "records/filtr_window.h"
+#include "records/opravenka_window.h"
+#include "records/vypis_window.h"
+#include "records/zdroje_window.h"
 #include "reports/sestavfrm_window.h"
 #include "settings/zoren_nastaveni_window.h"
 #include "shell/busy_cursor_window.h"
@@ -17,6 +22,7 @@
 #include "shell/vstup_window.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -79,9 +85,20 @@ void TForm1::createMenu() {
   nastaveni_ = zoren1->menuAction();
   komunikace_ = zoren1->addAction(QStringLiteral("Komunikace"));
   komunikace_->setObjectName(QStringLiteral("Komunikace1"));
+  QMenu* da1 = bar->addMenu(QStringLiteral("Databáze"));
+  da1->setObjectName(QStringLiteral("Da1"));
+  databaze_ = da1->menuAction();
+  zdroje_ = da1->addAction(QStringLiteral("Zdroje"));
+  zdroje_->setObjectName(QStringLiteral("Zdroje1"));
+  pracovnici_ = da1->addAction(QStringLiteral("Pracovníci"));
+  pracovnici_->setObjectName(QStringLiteral("Pracovnci1"));
+  zorenData_ = da1->addAction(QStringLiteral("Zoren - data"));
+  zorenData_->setObjectName(QStringLiteral("Zoren2"));
   QMenu* statistiky1 = bar->addMenu(QStringLiteral("Statistiky"));
   statistiky1->setObjectName(QStringLiteral("Statistiky1"));
   statistiky_ = statistiky1->menuAction();
+  vypis_ = statistiky1->addAction(QStringLiteral("Výpis"));
+  vypis_->setObjectName(QStringLiteral("Vpis1"));
   souty_ = statistiky1->addAction(QStringLiteral("Součty"));
   souty_->setObjectName(QStringLiteral("Souty1"));
   zoren3_ = zoren1->addAction(QStringLiteral("Zoren"));
@@ -93,6 +110,10 @@ void TForm1::createMenu() {
   konec_ = bar->addAction(QStringLiteral("Konec se zálohováním"));
   konec_->setObjectName(QStringLiteral("Konec1"));
   connect(komunikace_, &QAction::triggered, this, [this] { console_.Komunikace1Click(); });
+  connect(zdroje_, &QAction::triggered, this, [this] { console_.Zdroje1Click(); });
+  connect(pracovnici_, &QAction::triggered, this, [this] { console_.Pracovnci1Click(); });
+  connect(zorenData_, &QAction::triggered, this, [this] { console_.Zoren2Click(); });
+  connect(vypis_, &QAction::triggered, this, [this] { console_.Vpis1Click(); });
   connect(souty_, &QAction::triggered, this, [this] { console_.Souty1Click(); });
   connect(zoren3_, &QAction::triggered, this, [this] { console_.Zoren3Click(); });
   connect(spojeni_, &QAction::triggered, this, [this] { console_.spojeniClick(); });
@@ -110,6 +131,14 @@ void TForm1::createChildWindows(platform::Scheduler& scheduler) {
   new counting::Tblokovani(console_.jamWizard(), this);
   new Tvstup(console_.vstup(), this);
   new reports::Tsestavfrm(console_.sestavfrm(), this);
+  new records::TFiltr(console_.filtr(), this);
+  new records::Tzdroje(console_.zdroje(), this);
+  new records::Tdatabaze(console_.databaze(), this);
+  new records::TVypis(console_.vypis(), this);
+  new records::TOpravenka(console_.opravenka(), this);
+  console_.setSaveFileChooser([this](const QString& title, const QString& pattern) {
+    return QFileDialog::getSaveFileName(this, title, QString(), pattern);
+  });
   reportPreview_ = std::make_unique<reports::QtReportPreview>(this);
   console_.setReportPreview(reportPreview_.get());
   new settings::Tzorennastaveni(console_.zorennastaveni(), this);
@@ -177,7 +206,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::render() {
   nastaveni_->setVisible(console_.menuVisible(MenuItem::Nastaveni));
   komunikace_->setVisible(console_.menuVisible(MenuItem::Komunikace));
+  databaze_->setVisible(console_.menuVisible(MenuItem::Databaze));
+  zdroje_->setVisible(console_.menuVisible(MenuItem::Zdroje));
+  pracovnici_->setVisible(console_.menuVisible(MenuItem::Pracovnici));
+  zorenData_->setVisible(console_.menuVisible(MenuItem::ZorenData));
   statistiky_->setVisible(console_.menuVisible(MenuItem::Statistiky));
+  vypis_->setVisible(console_.menuVisible(MenuItem::Vypis));
   souty_->setVisible(console_.menuVisible(MenuItem::Souty));
   vetka_->setVisible(console_.menuVisible(MenuItem::Vetka));
   zoren3_->setVisible(console_.menuVisible(MenuItem::Zoren));

@@ -70,7 +70,12 @@ class TForm1 final : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   QAction* nastaveni_ = nullptr;
   QAction* komunikace_ = nullptr;
+  QAction* databaze_ = nullptr;
+  QAction* zdroje_ = nullptr;
+  QAction* pracovnici_ = nullptr;
+  QAction* zorenData_ = nullptr;
   QAction* statistiky_ = nullptr;
+  QAction* vypis_ = nullptr;
   QAction* souty_ = nullptr;
   QAction* zoren3_ = nullptr;
   QAction* spojeni_ = nullptr;

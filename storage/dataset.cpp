@@ -365,6 +365,38 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
   return valid;
 }
 
+int TDataSet::VisitRows(const std::optional<TBookmark>& from, bool forward, int count,
+                        const std::function<void(const TBookmark&)>& visit) {
+  requireActive();
+  if (from) {
+    internalGotoBookmark(*from);
+  } else if (forward) {
+    internalFirst();
+  } else {
+    internalLast();
+  }
+  int visited = 0;
+  try {
+    DataRow row;
+    while (visited < count && getRecord(row, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
+      beginTransient(state_, &row);
+      try {
+        visit(row.position);
+      } catch (...) {
+        endTransient();
+        throw;
+      }
+      endTransient();
+      ++visited;
+    }
+  } catch (...) {
+    syncCursor();
+    throw;
+  }
+  syncCursor();
+  return visited;
+}
+
 // ---- editing ---------------------------------------------------------------------------------
 
 void TDataSet::setState(DataSetState state) {

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,14 @@ class TDataSet {
   // values (one per field). Found: it becomes the current row. Not found: nothing moves.
   bool Locate(const std::string& keyFields, const std::vector<FieldValue>& values,
               LocateOptions options = {});
+
+  // Rows near a place, for a grid that shows more than the current row: reads up to `count` rows
+  // in the current order after (`forward`) or before `from`, `from` itself excluded, or from the
+  // first (forward) or the last row when `from` is none, and calls `visit` with each row's
+  // bookmark while the fields read that row. Moves neither the current row nor its cursor for
+  // good and tells no observer. Returns the rows visited; fewer than count at either end.
+  int VisitRows(const std::optional<TBookmark>& from, bool forward, int count,
+                const std::function<void(const TBookmark&)>& visit);
 
   // Filtering: while Filtered is set, a row is shown only when OnFilterRecord accepts it.
   bool Filtered() const { return filtered_; }

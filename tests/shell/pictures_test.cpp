@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "counting/jam_wizard.h"
+#include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"
 
 #include <QApplication>
@@ -141,6 +142,43 @@ TEST_F(Pictures, TheSettingsWindowDuringATransfer) {
                  nastaveni.FormCloseQuery();
                });
   rig.console->Zoren3Click();
+  EXPECT_TRUE(taken);
+}
+
+TEST_F(Pictures, TheListingAndTheCorrectionsWindow) {
+  storage::TTableDataset& counting = rig.console->countingTable();
+  const std::array<double, 6> values{1, 2, 5, 10, 20, 50};
+  int day = 0;
+  for (const auto& [source, worker, pieces] :
+       {std::tuple{"Automat 1", "Novák", std::array<double, 6>{120, 64, 40, 22, 9, 4}},
+        std::tuple{"Automat 2", "Novák", std::array<double, 6>{80, 31, 18, 12, 3, 1}},
+        std::tuple{"Automat 1", "Administrátor", std::array<double, 6>{95, 40, 27, 15, 6, 2}},
+        std::tuple{"Automat 2", "Novák", std::array<double, 6>{60, 22, 30, 8, 5, 3}}}) {
+    double sum = 0;
+    for (std::size_t k = 0; k < 6; ++k) sum += pieces[k] * values[k];
+    records::testing::addCounting(counting, {day != 1, QDate(2026, 12, 1).addDays(day++), worker, source, sum,
+                                             day == 3 ? 500.0 : 0.0});
+    counting.Edit();
+    for (std::size_t k = 0; k < 6; ++k) {
+      counting.FieldByName("P" + std::to_string(k + 1)).setAsFloat(pieces[k]);
+      counting.FieldByName("H" + std::to_string(k + 1)).setAsFloat(values[k]);
+    }
+    counting.FieldByName("POZNAMKA").setAsString(day == 2 ? "mince v přepážce" : "");
+    counting.Post();
+  }
+  logInAsAdministrator();
+  rig.console->Vpis1Click();
+  take("listing.png");
+  rig.console->vypis().SpeedButton3Click();
+
+  bool taken = false;
+  rig.whenTrue([this] { return rig.console->opravenka().visible(); },
+               [&] {
+                 take("corrections.png");
+                 taken = true;
+                 rig.console->opravenka().close();
+               });
+  rig.console->Zoren2Click();
   EXPECT_TRUE(taken);
 }
 

@@ -222,6 +222,35 @@ TEST_F(TableDatasetTest, ObserversFollowAndDisableControlsSilencesThemUntilEnabl
   people.removeObserver(&observer);
 }
 
+TEST_F(TableDatasetTest, VisitRowsReadsNearbyRowsWithoutMovingOrTellingAnyone) {
+  people.Open();
+  for (const char* name : {"A", "B", "C", "D", "E"}) append(name);
+  people.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("JMENO").AsString() != "B"; };
+  people.setFiltered(true);
+  people.First();
+  people.Next();
+  people.Next();  // D, the B being filtered out
+  const TBookmark here = people.GetBookmark();
+  CountingObserver observer;
+  people.addObserver(&observer);
+  const auto visit = [&](std::optional<TBookmark> from, bool forward, int count) {
+    std::vector<std::string> seen;
+    people.VisitRows(from, forward, count, [&](const TBookmark&) {
+      seen.push_back(people.FieldByName("JMENO").AsString());
+    });
+    return seen;
+  };
+  EXPECT_EQ(visit(here, false, 5), (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(visit(here, true, 1), (std::vector<std::string>{"E"}));
+  EXPECT_EQ(visit(std::nullopt, true, 2), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(visit(std::nullopt, false, 2), (std::vector<std::string>{"E", "D"}));
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "D");
+  EXPECT_EQ(observer.changed + observer.scrolled, 0);
+  people.Next();
+  EXPECT_EQ(people.FieldByName("JMENO").AsString(), "E") << "the cursor stayed with the current row";
+  people.removeObserver(&observer);
+}
+
 TEST_F(TableDatasetTest, MissingTableWithNormalModeFailsAndStaysClosed) {
   people.setOpenMode(TOpenMode::omNormal);
   try {

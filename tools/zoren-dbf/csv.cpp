@@ -35,19 +35,6 @@ std::string doubleText(double value) {
 
 }  // namespace
 
-std::string csvField(std::string_view value) {
-  const bool quote = value.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
-  if (!quote) return std::string(value);
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
 std::string fieldText(const storage::TFieldDef& def, std::span<const std::uint8_t> record, int currentYear) {
   using storage::FieldType;
   const auto bytes = record.subspan(static_cast<std::size_t>(def.Offset()), static_cast<std::size_t>(def.Size()));

@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/csv_field.h"
 #include "storage/field_def.h"
 
 namespace zoren::tools {
 
-// value as one CSV field: quoted (with inner quotes doubled) when it holds a comma, a quote,
-// a line break, or blanks at either end.
-std::string csvField(std::string_view value);
+using zoren::csvField;
 
 // The text of field def in record, in UTF-8: text fields decoded from code page 852 and trimmed
 // as the engine reads them; numbers, yes/no and other text-coded values as stored, trimmed;

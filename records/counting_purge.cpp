@@ -1,0 +1,187 @@
+#include "records/counting_purge.h"
+
+#include "platform/dialogs.h"
+#include "platform/scheduler.h"
+#include "records/progress_panel.h"
+#include "storage/file.h"
+#include "storage/paged_file.h"
+#include "storage/table_dataset.h"
+#include "storage/value.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace zoren::records {
+namespace {
+
+constexpr const char* kTempName = "temp.dbf";
+constexpr const char* kPartialBackupName = "~ZORENZALOHA.DBF";
+constexpr const char* kReplacementName = "~ZOREDATA.DBF";
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+// DAT_WORKER holds a day (its midnight): it is at or after the cut-off when its day is later, or
+// the same day with the cut-off at midnight. An empty date is before every cut-off.
+class KeptFrom {
+ public:
+  explicit KeptFrom(const QDateTime& cutOff)
+      : day_(storage::toDayNumber({cutOff.date().year(), cutOff.date().month(), cutOff.date().day()})),
+        midnight_(cutOff.time() == QTime(0, 0)) {}
+  [[nodiscard]] bool keeps(storage::DayNumber collected) const {
+    return collected > day_ || (collected == day_ && midnight_);
+  }
+
+ private:
+  storage::DayNumber day_;
+  bool midnight_;
+};
+
+// Hands a finished file to the disk before it is renamed into place.
+void syncFile(storage::FileSystem& files, const std::string& path) {
+  files.open(path, storage::FileAccess::ReadWrite)->flush();
+}
+
+void removeIfPresent(storage::FileSystem& files, const std::string& path) {
+  if (files.exists(path)) files.remove(path);
+}
+
+}  // namespace
+
+struct CountingPurge::Paths {
+  std::string temp;
+  std::string backup;
+  std::string partialBackup;
+  std::string replacement;
+  std::string table;
+};
+
+QString purgeBackupName(const QDateTime& moment) {
+  return moment.toString(QStringLiteral("yyMMddhh")) + QStringLiteral(".dbf");
+}
+
+bool CountingPurge::purge(const QDateTime& cutOff) {
+  if (!dialogs_.ask(platform::DialogIcon::Confirmation, kPurgeQuestion)) return false;
+  storage::FileSystem& files = counting_.Registry().fileSystem();
+  const std::string folder = counting_.fullFolder();
+  const auto onDisk = [&](const std::string& name) {
+    return files.resolveCase(storage::upperCaseFileName(folder + name));
+  };
+  Paths paths;
+  paths.temp = onDisk(kTempName);
+  paths.backup = onDisk(purgeBackupName(scheduler_.now()).toStdString());
+  paths.partialBackup = folder + kPartialBackupName;
+  paths.replacement = folder + kReplacementName;
+  paths.table = files.resolveCase(counting_.tableFilePath());
+
+  const bool filtered = counting_.Filtered();
+  panel_.show(QStringLiteral("Zálohuji do:") + QDir::toNativeSeparators(QString::fromStdString(paths.backup)));
+  bool replaced = false;
+  try {
+    if (!counting_.Active()) counting_.Open();
+    counting_.setFiltered(false);
+    run(cutOff, paths);
+    replaced = true;
+  } catch (const std::exception& failure) {
+    if (copy_.Active()) {
+      try {
+        copy_.Close();
+      } catch (const std::exception&) {
+        // Given up below; the first failure is the one to tell.
+      }
+    }
+    for (const std::string& partial : {paths.partialBackup, paths.replacement}) {
+      try {
+        removeIfPresent(files, partial);
+      } catch (const std::exception&) {
+        // A leftover partial file harms nothing: the next purge replaces it.
+      }
+    }
+    try {
+      if (!counting_.Active()) counting_.Open();
+    } catch (const std::exception&) {
+      // Told with the failure below; the table opens at the next start.
+    }
+    dialogs_.error(QStringLiteral("Záznamy se nepodařilo smazat:\r%1\rTabulka počítání zůstala beze změny.")
+                       .arg(QString::fromUtf8(failure.what())));
+  }
+  if (counting_.Active()) counting_.setFiltered(filtered);
+  panel_.hide();
+  return replaced;
+}
+
+void CountingPurge::run(const QDateTime& cutOff, const Paths& paths) {
+  storage::FileSystem& files = counting_.Registry().fileSystem();
+  removeIfPresent(files, paths.temp);
+  writeTable(paths.temp, &cutOff);
+  writeTable(paths.partialBackup, nullptr);
+  files.rename(paths.partialBackup, paths.backup);
+  replaceCountingTable(paths);
+}
+
+void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFrom) {
+  if (copy_.Active()) copy_.Close();
+  copy_.setTableName(path);
+  copy_.CreateTable(*counting_.TableFieldDefs());
+  copy_.Open();
+  counting_.DisableControls();
+  copy_.DisableControls();
+  try {
+    const storage::TField& collected = counting_.FieldByName("DAT_WORKER");
+    const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
+    const auto& sourceFields = counting_.Fields();
+    const auto& targetFields = copy_.Fields();
+    const std::int32_t total = counting_.RecordCount();
+    counting_.First();
+    for (std::int32_t walked = 1; !counting_.Eof(); ++walked) {
+      if (keepFrom == nullptr || kept.keeps(collected.AsDate())) {
+        copy_.Append();
+        for (std::size_t k = 0; k < targetFields.size(); ++k) targetFields[k]->setValue(sourceFields[k]->Value());
+        copy_.Post();
+      }
+      walkProgress(walked, total);
+      counting_.Next();
+    }
+  } catch (...) {
+    copy_.EnableControls();
+    counting_.EnableControls();
+    throw;
+  }
+  copy_.EnableControls();
+  counting_.EnableControls();
+  copy_.Close();
+  syncFile(counting_.Registry().fileSystem(), path);
+}
+
+void CountingPurge::replaceCountingTable(const Paths& paths) {
+  storage::FileSystem& files = counting_.Registry().fileSystem();
+  {
+    const std::unique_ptr<storage::File> from = files.open(paths.temp, storage::FileAccess::ReadOnly);
+    const std::unique_ptr<storage::File> to = files.create(paths.replacement);
+    const std::uint64_t size = from->size();
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    for (std::uint64_t offset = 0; offset < size;) {
+      const std::size_t got = from->read(offset, chunk);
+      to->write(offset, std::span<const std::uint8_t>(chunk.data(), got));
+      offset += got;
+      walkProgress(static_cast<std::int64_t>(offset), static_cast<std::int64_t>(size));
+    }
+    to->flush();
+  }
+  counting_.Close();
+  files.rename(paths.replacement, paths.table);
+  for (const storage::TIndexDef& index : counting_.Indexes()) {
+    const std::string name = index.IndexFile.empty() ? index.SortField : index.IndexFile;
+    removeIfPresent(files, files.resolveCase(counting_.fullFolder() + name + ".NDX"));
+  }
+  counting_.Open();
+  counting_.Last();
+}
+
+void CountingPurge::walkProgress(std::int64_t done, std::int64_t total) {
+  panel_.setPosition(total > 0 ? static_cast<int>(std::lround(static_cast<double>(done) / static_cast<double>(total) * 100.0)) : 100);
+  scheduler_.processEvents();
+}
+
+}  // namespace zoren::records

@@ -1,0 +1,287 @@
+#include "records/record_reports.h"
+
+#include "reports/band_flow.h"
+#include "reports/field_dates.h"
+#include "reports/report_text.h"
+#include "storage/dataset.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace zoren::records {
+namespace {
+
+using reports::Align;
+using reports::Band;
+using reports::TextStyle;
+
+constexpr std::uint32_t kRed = 0xC00000;
+
+TextStyle face(const char* family, double points, bool bold = false, std::uint32_t colour = reports::kBlack) {
+  TextStyle style;
+  style.family = QString::fromLatin1(family);
+  style.pointSize = points;
+  style.bold = bold;
+  style.colour = colour;
+  return style;
+}
+
+QString textOf(const storage::TDataSet& table, const char* field) {
+  return QString::fromStdString(table.FieldByName(field).AsString());
+}
+
+// Walks `table` from its first row, calling `atFirst` there and `row` for each row, and puts it
+// back where it was.
+template <typename FirstFn, typename RowFn>
+void walk(storage::TDataSet& table, FirstFn atFirst, RowFn row) {
+  if (!table.Active()) {
+    atFirst();
+    return;
+  }
+  const storage::TBookmark was = table.GetBookmark();
+  table.DisableControls();
+  try {
+    table.First();
+    atFirst();
+    for (; !table.Eof(); table.Next()) row();
+    if (table.BookmarkValid(was)) table.GotoBookmark(was);
+  } catch (...) {
+    table.EnableControls();
+    throw;
+  }
+  table.EnableControls();
+}
+
+reports::PageFrame pageNumberFooter(reports::PageFrame frame, const QString& caption) {
+  frame.pageFooterHeightMm = 6;
+  frame.pageFooter = [caption](double width, const reports::PageInfo& page) {
+    Band band;
+    band.text(QRectF(0, 1, width, 5), caption + QString::number(page.number), face("Arial", 8), Align::Right);
+    return band;
+  };
+  return frame;
+}
+
+}  // namespace
+
+reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*locale*/) {
+  reports::PageFrame frame;
+  frame.format = reports::PageFormat::a4(10);
+  frame.title = [](double width) {
+    Band band;
+    band.heightMm = 10;
+    band.text(QRectF(0, 0, width, 8), kSourcesListTitle, face("Arial", 14, true));
+    return band;
+  };
+  static const std::array<std::pair<const char*, double>, 4> kColumns{{
+      {"TYP", 0.2}, {"UMISTNENI", 0.25}, {"ZNACKA", 0.2}, {"POZMANKA", 0.35}}};
+  static const std::array<const char*, 4> kTitles{"zdroj", "umístnění", "typ/značka", "poznámka"};
+  frame.columnHeader = [](double width) {
+    Band band;
+    band.heightMm = 6;
+    band.area(QRectF(0, 0, width, 5.5), 200, false);
+    double x = 0;
+    for (std::size_t k = 0; k < kColumns.size(); ++k) {
+      band.text(QRectF(x + 1, 0, width * kColumns[k].second - 1, 5.5), QString::fromUtf8(kTitles[k]),
+                face("Arial", 9, true));
+      x += width * kColumns[k].second;
+    }
+    return band;
+  };
+  reports::BandFlow flow(pageNumberFooter(frame, QStringLiteral("Strana ")));
+  walk(sources, [] {}, [&] {
+    const double width = flow.columnWidth();
+    Band band;
+    band.heightMm = 5;
+    double x = 0;
+    for (const auto& [field, share] : kColumns) {
+      band.text(QRectF(x + 1, 0, width * share - 1, 4.5), textOf(sources, field), face("Arial", 8));
+      x += width * share;
+    }
+    band.line(QPointF(0, 4.8), QPointF(width, 4.8), 0.15);
+    flow.place(band);
+  });
+  return flow.finish(QStringLiteral("Zdroje mincí"));
+}
+
+reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, const QDateTime& printedAt) {
+  reports::PageFrame frame;
+  frame.format = reports::PageFormat::a4(10);
+  frame.title = [](double width) {
+    Band band;
+    band.heightMm = 14;
+    band.text(QRectF(0, 0, width, 10), kWorkersListTitle, face("Arial Black", 18), Align::Center);
+    return band;
+  };
+  // Running number, name, signature, administrator flag: shares of the width.
+  static const std::array<double, 4> kShares{0.08, 0.42, 0.32, 0.18};
+  const auto cells = [](double width) {
+    std::array<QRectF, 4> rects;
+    double x = 0;
+    for (std::size_t k = 0; k < kShares.size(); ++k) {
+      rects[k] = QRectF(x, 0, width * kShares[k], 7);
+      x += width * kShares[k];
+    }
+    return rects;
+  };
+  frame.columnHeader = [cells](double width) {
+    const auto rects = cells(width);
+    Band band;
+    band.heightMm = 7;
+    const TextStyle narrow = face("Arial Narrow", 12, true);
+    band.text(rects[0], QString(), narrow, Align::Center, true);
+    band.text(rects[1], QStringLiteral("Příjmení a jméno"), narrow, Align::Center, true);
+    band.text(rects[2], QStringLiteral("Podpis / heslo"), narrow, Align::Center, true);
+    band.text(rects[3], QStringLiteral("Správce"), narrow, Align::Center, true);
+    return band;
+  };
+  reports::BandFlow flow(frame);
+  int lines = 0;
+  walk(workers, [] {}, [&] {
+    const auto rects = cells(flow.columnWidth());
+    ++lines;
+    Band band;
+    band.heightMm = 7;
+    band.text(rects[0], QString::number(lines) + QLatin1Char('.'), face("Arial", 10), Align::Center, true);
+    band.text(rects[1], QLatin1Char(' ') + textOf(workers, "JMENO"), face("Arial", 11), Align::Left, true);
+    band.text(rects[2], QString(), face("Arial", 11), Align::Left, true);
+    band.text(rects[3], workers.FieldByName("SPRAVCE").AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
+              face("Arial", 10), Align::Center, true);
+    flow.place(band);
+  });
+  Band summary;
+  summary.heightMm = 16;
+  const double width = flow.columnWidth();
+  summary.text(QRectF(0, 3, width * 0.6, 6), QStringLiteral("Celkem evidováno pracovníků: %1").arg(lines),
+               face("Arial", 11, true));
+  summary.text(QRectF(0, 9, width, 6), QStringLiteral("Vytištěno: ") + reports::printedAt(locale, printedAt),
+               face("Arial", 9));
+  flow.place(summary);
+  return flow.finish(QStringLiteral("Výpis pracovníků "));
+}
+
+namespace {
+
+// The listing's columns: title, share of the width, alignment.
+struct ListingColumn {
+  const char* title;
+  double widthMm;
+  bool number;
+};
+constexpr std::array<ListingColumn, 14> kListingColumns{{
+    {"výběr", 15, false},
+    {"zdroj mincí", 22, false},
+    {"pracovník", 18, false},
+    {"mince", 15, true},
+    {"bankovky", 14, true},
+    {"celkem", 15, true},
+    {"inventura", 14, true},
+    {"", 7, true},
+    {"", 7, true},
+    {"", 7, true},
+    {"", 7, true},
+    {"", 7, true},
+    {"", 7, true},
+    {"poznámka", 20, false},
+}};
+
+QRectF cell(std::size_t column, double top, double height) {
+  double x = 0;
+  for (std::size_t k = 0; k < column; ++k) x += kListingColumns[k].widthMm;
+  return QRectF(x, top, kListingColumns[column].widthMm, height);
+}
+
+qint64 cents(const storage::TField& field) { return std::llround(field.AsFloat() * 100.0); }
+
+}  // namespace
+
+reports::Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt) {
+  const auto amount = [&locale](qint64 value) { return locale.toString(static_cast<double>(value) / 100.0, 'f', 2); };
+  const auto whole = [&locale](double value) { return locale.toString(std::nearbyint(value), 'f', 0); };
+  reports::PageFrame frame;
+  frame.format = reports::PageFormat::a4(10);
+  frame.format.marginsMm.setLeft(25);
+  frame.pageHeader = [](double width, const reports::PageInfo&) {
+    Band band;
+    band.heightMm = 8;
+    band.text(QRectF(0, 0, width, 7), kListingTitle, face("Arial", 12, true));
+    return band;
+  };
+  frame.columnHeader = [&counting, whole](double width) {
+    Band band;
+    band.heightMm = 10;
+    band.area(QRectF(0, 0, width, 9.5), 210, false);
+    const TextStyle small = face("Arial", 7, true);
+    band.text(QRectF(cell(7, 0, 4).left(), 0, 42, 4), QStringLiteral("počty kusů mincí pro hodnoty:"), small,
+              Align::Center);
+    for (std::size_t k = 0; k < kListingColumns.size(); ++k) {
+      QString title = QString::fromUtf8(kListingColumns[k].title);
+      if (k >= 7 && k < 13 && counting.Active() && !counting.IsEmpty()) {
+        title = whole(counting.FieldByName("H" + std::to_string(k - 6)).AsFloat());
+      }
+      band.text(cell(k, 4.5, 4.5), title, small, kListingColumns[k].number ? Align::Right : Align::Left);
+    }
+    band.line(QPointF(0, 9.7), QPointF(width, 9.7), 0.3);
+    return band;
+  };
+  frame.pageFooterHeightMm = 6;
+  frame.pageFooter = [locale, printedAt](double width, const reports::PageInfo& page) {
+    Band band;
+    band.text(QRectF(0, 1, width / 2, 5), reports::printedAt(locale, printedAt), face("Arial", 8));
+    band.text(QRectF(width / 2, 1, width / 2, 5), QStringLiteral("Stránka: %1").arg(page.number), face("Arial", 8),
+              Align::Right);
+    return band;
+  };
+
+  qint64 coins = 0;
+  qint64 banknotes = 0;
+  qint64 inventory = 0;
+  std::optional<reports::BandFlow> flowAtFirst;
+  walk(counting, [&] { flowAtFirst.emplace(frame); }, [&] {
+    reports::BandFlow& flow = *flowAtFirst;
+    const TextStyle detail = face("Arial", 8);
+    Band band;
+    band.heightMm = 4.2;
+    const qint64 rowCoins = cents(counting.FieldByName("ZORENSUMA"));
+    const qint64 rowBanknotes = cents(counting.FieldByName("BANKOVKY"));
+    const qint64 rowInventory = cents(counting.FieldByName("INVENTURA"));
+    coins += rowCoins;
+    banknotes += rowBanknotes;
+    inventory += rowInventory;
+    const std::array<QString, 14> texts{
+        reports::shortDate(locale, reports::dateOf(counting.FieldByName("DAT_WORKER"))),
+        textOf(counting, "ZDROJ"),
+        textOf(counting, "PORIDIL"),
+        amount(rowCoins),
+        amount(rowBanknotes),
+        locale.toString(counting.FieldByName("plusbank").AsFloat(), 'f', 2),
+        amount(rowInventory),
+        whole(counting.FieldByName("P1").AsFloat()),
+        whole(counting.FieldByName("P2").AsFloat()),
+        whole(counting.FieldByName("P3").AsFloat()),
+        whole(counting.FieldByName("P4").AsFloat()),
+        whole(counting.FieldByName("P5").AsFloat()),
+        whole(counting.FieldByName("P6").AsFloat()),
+        textOf(counting, "POZNAMKA"),
+    };
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      band.text(cell(k, 0, 4.2), texts[k], detail, kListingColumns[k].number ? Align::Right : Align::Left);
+    }
+    flow.place(band);
+  });
+  reports::BandFlow& flow = *flowAtFirst;
+  Band summary;
+  summary.heightMm = 8;
+  summary.area(QRectF(0, 1, flow.columnWidth(), 6), std::nullopt, true);
+  const TextStyle total = face("Arial", 8, true, kRed);
+  summary.text(QRectF(1, 1, 40, 6), QStringLiteral("Celkem:"), total);
+  summary.text(cell(3, 1, 6), amount(coins), total, Align::Right);
+  summary.text(cell(4, 1, 6), amount(banknotes), total, Align::Right);
+  summary.text(cell(5, 1, 6), amount(coins + banknotes), total, Align::Right);
+  summary.text(cell(6, 1, 6), amount(inventory), total, Align::Right);
+  flow.place(summary);
+  return flow.finish(kListingTitle);
+}
+
+}  // namespace zoren::records

@@ -1,0 +1,89 @@
+// The printed lists, written as PDF and read back with pdftotext: what each prints, and that the
+// workers list prints no password.
+#include "records/record_reports.h"
+
+#include "reports/report_renderer.h"
+#include "tests/records/counting_fixture.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace zoren::records {
+namespace {
+
+const QLocale kCzech(QLocale::Czech, QLocale::CzechRepublic);
+const QDateTime kPrinted(QDate(2026, 12, 9), QTime(10, 5, 7));
+
+class PrintedListsTest : public ::testing::Test {
+ protected:
+  PrintedListsTest() {
+    configureWorkersTable(workers, tables.directory());
+    configureSourcesTable(sources, tables.directory());
+    workers.Open();
+    sources.Open();
+    for (const auto& [name, password, administrator] :
+         {std::tuple{"Novák", "tajne1", true}, std::tuple{"Černá", "tajne2", false}}) {
+      workers.Append();
+      workers.FieldByName("JMENO").setAsString(name);
+      workers.FieldByName("HESLO").setAsString(password);
+      workers.FieldByName("SPRAVCE").setAsBoolean(administrator);
+      workers.Post();
+    }
+    sources.Append();
+    sources.FieldByName("TYP").setAsString("Automat 1");
+    sources.FieldByName("UMISTNENI").setAsString("Hala A");
+    sources.FieldByName("POZMANKA").setAsString("u vchodu");
+    sources.Post();
+  }
+
+  // The text of the document as pdftotext reads it from the PDF.
+  QString readBack(const reports::Document& document) {
+    const QString pdf = tables.dir.filePath("list.pdf");
+    QString error;
+    EXPECT_TRUE(reports::writePdf(document, pdf, error)) << error.toStdString();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished(30000));
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+  }
+
+  testing::CountingTables tables;
+  storage::TTableDataset workers{tables.registry};
+  storage::TTableDataset sources{tables.registry};
+};
+
+TEST_F(PrintedListsTest, TheWorkersListNumbersTheWorkersCountsThemAndPrintsNoPassword) {
+  workers.Last();
+  const QString text = readBack(buildWorkersList(workers, kCzech, kPrinted));
+  EXPECT_TRUE(text.contains(QStringLiteral("VÝPIS DATABÁZE ZAMĚSTNANCŮ"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Příjmení a jméno Podpis / heslo Správce")));
+  // In the order of the name index: the bytes of the table's code page, where Č follows N.
+  EXPECT_TRUE(text.contains(QStringLiteral("1. Novák true")));
+  EXPECT_TRUE(text.contains(QStringLiteral("2. Černá false")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Celkem evidováno pracovníků: 2")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Vytištěno: 09.12.2026 10:05:07")) ||
+              text.contains(QStringLiteral("Vytištěno: 9.12.2026 10:05:07")));
+  EXPECT_FALSE(text.contains(QStringLiteral("tajne")));
+  EXPECT_EQ(workers.FieldByName("JMENO").AsString(), "Černá") << "the table stays where it was";
+}
+
+TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {
+  const QString sourcesText = readBack(buildSourcesList(sources, kCzech));
+  EXPECT_TRUE(sourcesText.contains(QStringLiteral("ZDROJE MINCÍ")));
+  EXPECT_TRUE(sourcesText.contains(QStringLiteral("zdroj umístnění typ/značka poznámka")));
+  EXPECT_TRUE(sourcesText.contains(QStringLiteral("Automat 1 Hala A u vchodu")));
+  EXPECT_TRUE(sourcesText.contains(QStringLiteral("Strana 1")));
+
+  testing::addCounting(tables.counting, {true, QDate(2026, 12, 1), "Novák", "Automat 1", 100.4, 50});
+  testing::addCounting(tables.counting, {true, QDate(2026, 12, 2), "Černá", "Automat 2", 30, 0.5});
+  const QString listing = readBack(buildListingReport(tables.counting, kCzech, kPrinted));
+  EXPECT_TRUE(listing.contains(QStringLiteral("Výpis počítání zdrojů mincí")));
+  EXPECT_TRUE(listing.contains(QStringLiteral("počty kusů mincí pro hodnoty:")));
+  EXPECT_TRUE(listing.contains(QStringLiteral("Automat 1 Novák 100,40 50,00")));
+  EXPECT_TRUE(listing.contains(QStringLiteral("Celkem: 130,40 50,50 180,90 0,00"))) << listing.toStdString();
+  EXPECT_TRUE(listing.contains(QStringLiteral("Stránka: 1")));
+}
+
+}  // namespace
+}  // namespace zoren::records
