@@ -1,16 +1,12 @@
 #include "records/databaze_window.h"
 
 #include "link/common_window.h"
-#include "records/data_controls_window.h"
 #include "records/databaze.h"
-#include "records/dataset_model.h"
 #include "records/records_window.h"
-#include "storage/table_dataset.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zoren::records {
 
@@ -28,32 +24,13 @@ Tdatabaze::Tdatabaze(Databaze& logic, QWidget* parent) : QDialog(parent), logic_
       ->setToolTip(link::shownText(QStringLiteral("Řetězec, kterým\r\nmůže zaměstnanec vstoupit\r\ndo programu.")));
   addBoundControl(logic_, "SPRAVCE", ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"), *edits, 2);
 
-  auto* model = new DataSetModel(logic_.table(),
-                                 {{"JMENO", QStringLiteral("Jméno")},
-                                  {"HESLO", QStringLiteral("Heslo")},
-                                  {"SPRAVCE", QStringLiteral("Výpiska"), Qt::AlignCenter}},
-                                 logic_.fields().locale(), this);
-  auto* grid = new DBGrid(*model, this);
-  grid->setObjectName(QStringLiteral("DBGrid1"));
-  auto* navigator = new DBNavigator(logic_.navigator(), this);
-  navigator->setObjectName(QStringLiteral("DBNavigator1"));
-  auto* print = new QPushButton(QStringLiteral("Tisk"), this);
-  print->setObjectName(QStringLiteral("BitBtn2"));
+  QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,
+                                                  {{"JMENO", QStringLiteral("Jméno")},
+                                                   {"HESLO", QStringLiteral("Heslo")},
+                                                   {"SPRAVCE", QStringLiteral("Výpiska"), Qt::AlignCenter}},
+                                                  "BitBtn2");
   print->setToolTip(QStringLiteral("Vytiskne sestavu databáze"));
   connect(print, &QPushButton::clicked, this, [this] { logic_.BitBtn2Click(); });
-
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(navigator);
-  bar->addStretch(1);
-  bar->addWidget(print);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(page);
-  layout->addLayout(bar);
-  layout->addWidget(grid, 1);
-
-  logic_.subscribe([this] {
-    if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
-  });
 }
 
 void Tdatabaze::reject() { logic_.close(); }

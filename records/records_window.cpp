@@ -1,10 +1,16 @@
 #include "records/records_window.h"
 
+#include "link/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/record_editor.h"
+#include "storage/table_dataset.h"
 
+#include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace zoren::records {
 
@@ -28,6 +34,31 @@ QWidget* addBoundControl(RecordEditor& editor, const std::string& field, Control
     layout.addWidget(widget, row, column + 1);
   }
   return widget;
+}
+
+QPushButton* layOutReferenceTableWindow(QDialog& window, RecordEditor& editor, QWidget& page,
+                                        std::vector<GridColumn> columns, const char* printName) {
+  auto* model = new DataSetModel(editor.table(), std::move(columns), editor.fields().locale(), &window);
+  auto* grid = new DBGrid(*model, &window);
+  grid->setObjectName(QStringLiteral("DBGrid1"));
+  auto* navigator = new DBNavigator(editor.navigator(), &window);
+  navigator->setObjectName(QStringLiteral("DBNavigator1"));
+  auto* print = new QPushButton(QStringLiteral("Tisk"), &window);
+  print->setObjectName(QString::fromLatin1(printName));
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(navigator);
+  bar->addStretch(1);
+  bar->addWidget(print);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(&page);
+  layout->addLayout(bar);
+  layout->addWidget(grid, 1);
+
+  editor.subscribe([&window, &editor] {
+    if (link::followVisibility(window, editor.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(window);
+  });
+  return print;
 }
 
 }  // namespace zoren::records
