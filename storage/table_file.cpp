@@ -199,6 +199,13 @@ void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   readPage(n, buffer);
 }
 
+void TTableFile::readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer) {
+  if (count <= 0) return;
+  requireRecordNumber(first);
+  requireRecordNumber(first + count - 1);
+  readPages(first, count, buffer);
+}
+
 void TTableFile::requireRecordNumber(std::int32_t n) {
   if (n > recordCount()) refreshRecordCount();
   if (n < 1 || n > recordCount()) {

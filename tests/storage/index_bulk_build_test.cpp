@@ -1,0 +1,107 @@
+// The bottom-up index builder: at sizes around the page boundaries of every level, the built
+// tree passes the full index check, holds the entries the insert path gives in the same order,
+// packs its pages, and takes later appends and rewrites through the insert path.
+#include "storage/index_bulk_build.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "storage/index_check.h"
+#include "storage/index_open.h"
+#include "storage/table_registry.h"
+#include "tests/storage/index_test_support.h"
+
+namespace zoren::storage {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Entries = std::vector<std::pair<IndexKey, std::int32_t>>;
+
+// A 20-byte key: 18 keys on a leaf, 19 children under an inner page.
+constexpr int kLeafKeys = 18;
+constexpr int kFanOut = 19;
+
+class IndexBulkBuildTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    table = registry.open("/db/zdroj.dbf", PagedFileMode::Create, true, false);
+    TFieldDefs defs;
+    defs.add(TFieldDef::forDataSet("ZDROJ", FieldType::String));
+    table->createTable(defs);
+  }
+
+  // Record r's source: few distinct names, mixed case, so equal keys span several pages.
+  Bytes record(int r) {
+    Bytes bytes = table->blankRecord();
+    const std::string name = (r % 3 == 0 ? "pokladna " : "Pokladna ") + std::to_string((r * 7919) % 23);
+    table->setFieldValue(0, FieldType::String, bytes, name);
+    return bytes;
+  }
+
+  static Entries entriesOf(TIndexFile& index) {
+    const IndexCheckResult check = checkIndexTree(index);
+    EXPECT_TRUE(check.ok()) << check.problems.front();
+    Entries out;
+    for (const IndexCheckEntry& entry : check.entries) out.emplace_back(entry.key, entry.record);
+    return out;
+  }
+
+  void expectSound(TIndexFile& index) {
+    const IndexCheckResult check = checkIndexAgainstTable(index, *table);
+    EXPECT_TRUE(check.ok()) << check.problems.front();
+  }
+
+  MemoryFileSystem fs;
+  FixedClock clock{CivilDate{2026, 12, 9}};
+  TTableRegistry registry{fs, clock};
+  std::unique_ptr<TTableFile> table;
+};
+
+// Pages a packed tree of n entries needs.
+int packedPages(int n) {
+  int pages = std::max(1, (n + kLeafKeys - 1) / kLeafKeys);
+  int total = pages;
+  while (pages > 1) {
+    pages = (pages + kFanOut - 1) / kFanOut;
+    total += pages;
+  }
+  return total;
+}
+
+TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
+  const int n = GetParam();
+  auto& inserted = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/inserted.ndx", "ZDROJ", true));
+  for (int r = 1; r <= n; ++r) table->appendRecord(record(r));
+
+  auto& built = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/built.ndx", "ZDROJ", true));
+  EXPECT_TRUE(entriesOf(built) == entriesOf(inserted)) << "the same entries in the same order";
+  expectSound(built);
+  EXPECT_EQ(fs.bytes("/db/BUILT.NDX").size(), static_cast<std::size_t>(512 * (1 + packedPages(n))));
+
+  // Walking and positions work on the built tree as on an inserted one.
+  built.last();
+  inserted.last();
+  EXPECT_EQ(built.prior(), n > 0);
+  inserted.prior();
+  EXPECT_EQ(built.currentRecordNumber(), inserted.currentRecordNumber());
+
+  // Later changes take the insert path through full pages. A moved entry lands among its equal
+  // keys where the tree's shape leads it, so only the sets of entries must agree.
+  for (int r = n + 1; r <= n + 40; ++r) table->appendRecord(record(r));
+  if (n > 0) table->updateRecord(1, record(5));
+  expectSound(built);
+  Entries builtEntries = entriesOf(built);
+  Entries insertedEntries = entriesOf(inserted);
+  std::ranges::sort(builtEntries);
+  std::ranges::sort(insertedEntries);
+  EXPECT_TRUE(builtEntries == insertedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
+                         ::testing::Values(0, 1, kLeafKeys - 1, kLeafKeys, kLeafKeys + 1, kLeafKeys * kFanOut,
+                                           kLeafKeys * kFanOut + 1, kLeafKeys * (kFanOut + 1) + 1,
+                                           kLeafKeys * kFanOut * kFanOut, kLeafKeys * kFanOut * kFanOut + 1));
+
+}  // namespace
+}  // namespace zoren::storage
