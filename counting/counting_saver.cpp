@@ -130,74 +130,12 @@ void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& r
   }
 }
 
-namespace {
-
-// Removes the index files of `table`; opening the table builds missing ones from the records.
-void removeIndexFiles(const storage::TTableDataset& table, storage::FileSystem& files) {
-  for (const storage::TIndexDef& index : table.Indexes()) {
-    const std::string name = index.IndexFile.empty() ? index.SortField : index.IndexFile;
-    const std::string path = files.resolveCase(table.fullFolder() + storage::toUpperAscii(name) + ".NDX");
-    if (files.exists(path)) files.remove(path);
-  }
-}
-
-}  // namespace
-
-std::int32_t wholeRecordsOnDisk(const storage::TTableDataset& table, storage::TTableRegistry& registry) {
-  const auto file = registry.open(table.tableFilePath(), storage::PagedFileMode::Open, false, true);
-  const std::int32_t records = file->recordCount();
-  file->closeTable();
-  return records;
-}
-
-AppendUndo undoFailedAppend(storage::TTableDataset& table, storage::TTableRegistry& registry,
-                            std::int32_t recordsBefore) {
-  try {
-    if (wholeRecordsOnDisk(table, registry) <= recordsBefore) return AppendUndo::NothingLeft;
-  } catch (const storage::StorageError&) {
-    return AppendUndo::Failed;
-  }
-  try {
-    table.Close();
-  } catch (const storage::StorageError&) {
-    // Its header could not be written, as the record could not; the files are released anyway and
-    // the header is rewritten at the next close.
-  }
-  try {
-    const auto file = registry.open(table.tableFilePath(), storage::PagedFileMode::Open, false, false);
-    file->setPageCount(recordsBefore);
-    file->closeTable();
-    removeIndexFiles(table, registry.fileSystem());
-  } catch (const storage::StorageError&) {
-    try {
-      table.Open();
-    } catch (const storage::StorageError&) {
-      // Reported as Failed either way.
-    }
-    return AppendUndo::Failed;
-  }
-  try {
-    table.Open();
-  } catch (const storage::StorageError&) {
-    // Building an index without room leaves a damaged file; without it the next opening (at the
-    // latest the next start) builds the index again.
-    try {
-      removeIndexFiles(table, registry.fileSystem());
-    } catch (const storage::StorageError&) {
-      // The table stays closed either way; the start-up removes the index files too.
-    }
-    return AppendUndo::TableClosed;
-  }
-  return AppendUndo::Undone;
-}
-
 CountingSaver::CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable,
-                             storage::TTableRegistry& registry, settings::SettingsRecord& settings,
+                             storage::TTableRegistry& /*registry*/, settings::SettingsRecord& settings,
                              link::CommandSender& commands, platform::Scheduler& scheduler,
                              platform::Dialogs& dialogs, std::function<QString()> delnik)
     : counting_(counting),
       table_(countingTable),
-      registry_(registry),
       settings_(settings),
       commands_(commands),
       scheduler_(scheduler),
@@ -224,24 +162,14 @@ bool CountingSaver::saveCounting(bool correct) {
 }
 
 bool CountingSaver::store(const CountingRecord& record) {
-  std::int32_t recordsBefore = -1;
   try {
-    recordsBefore = wholeRecordsOnDisk(table_, registry_);
     appendCountingRecord(table_, record);
     return true;
   } catch (const storage::StorageError& error) {
-    const AppendUndo undo =
-        recordsBefore < 0 ? AppendUndo::NothingLeft : undoFailedAppend(table_, registry_, recordsBefore);
-    QString message = QStringLiteral("Počítání se nepodařilo zapsat do tabulky počítání:\r") +
-                      QString::fromUtf8(error.what()) + QLatin1Char('\r') + kNotSaved +
-                      QStringLiteral(" Zůstává na obrazovce; po odstranění příčiny je uložte znovu.");
-    if (undo == AppendUndo::TableClosed) {
-      message += QStringLiteral("\rTabulku počítání se nepodařilo znovu otevřít: ukončete program a spusťte jej znovu.");
-    } else if (undo == AppendUndo::Failed) {
-      message += QStringLiteral("\rNelze ověřit, zda záznam v tabulce nezůstal: před dalším uložením jej hledejte "
-                                "ve výpisu počítání.");
-    }
-    dialogs_.error(message);
+    // The engine has put the table and its index files back as they were.
+    dialogs_.error(QStringLiteral("Počítání se nepodařilo zapsat do tabulky počítání:\r") +
+                   QString::fromUtf8(error.what()) + QLatin1Char('\r') + kNotSaved +
+                   QStringLiteral(" Zůstává na obrazovce; po odstranění příčiny je uložte znovu."));
     return false;
   }
 }

@@ -7,7 +7,7 @@
 //
 // A save is all or nothing: every value is composed and checked before the table is touched, and
 // a table that cannot take the record (a full disk, a read-only table, any storage error) leaves
-// no new row behind. The operator gets a clear message and the counting stays on the screen,
+// no new row behind: the engine writes a record all or nothing, in the table and its index files. The operator gets a clear message and the counting stays on the screen,
 // unsaved, to be saved again once the cause is gone.
 #pragma once
 
@@ -78,34 +78,13 @@ CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counti
                                      const QString& sumicka, const QString& worker, const QDate& today);
 
 // Appends `record` to the open counting table and posts it. Throws the storage error when the
-// table cannot take it; the dataset is then back in browse mode. What the failed attempt may have
-// left in the files is undoFailedAppend's to clear.
+// table cannot take it; the dataset is then back in browse mode and the files as they were.
 void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& record);
-
-// What undoing a failed append came to.
-enum class AppendUndo {
-  NothingLeft,   // the table file held no more whole records than before: nothing to undo
-  Undone,        // the extra record was cut off and the index files built afresh; the table is open
-  TableClosed,   // cut off, but the table could not be opened again (it stays closed)
-  Failed,        // the table file could not be looked at or cut back; it may hold the record
-};
-
-// The whole records in the table file of `table`, read through a handle of its own.
-std::int32_t wholeRecordsOnDisk(const storage::TTableDataset& table, storage::TTableRegistry& registry);
-
-// After a failed append to `table`, which held `recordsBefore` whole records before it: a record
-// that got whole into the file before the engine failed (on the index, say) is cut off again, and
-// the index files, which the failure may have left half-updated, are removed so that opening the
-// table builds them afresh from the records. The table is closed for this and opened again.
-// Shrinking a file and removing one need no free space, so this works on a full disk; only
-// building the index on reopening needs room.
-AppendUndo undoFailedAppend(storage::TTableDataset& table, storage::TTableRegistry& registry,
-                            std::int32_t recordsBefore);
 
 class CountingSaver {
  public:
-  // `registry` is the one `countingTable` opens its files through. `delnik` gives the caption of
-  // the worker label (the logged-in worker or "Administrátor"). Every reference must outlive the
+  // The registry (the one `countingTable` opens its files through) is no longer needed: the engine
+  // undoes a failed append itself. `delnik` gives the caption of the worker label (the logged-in worker or "Administrátor"). Every reference must outlive the
   // saver.
   CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable, storage::TTableRegistry& registry,
                 settings::SettingsRecord& settings, link::CommandSender& commands, platform::Scheduler& scheduler,
@@ -118,12 +97,11 @@ class CountingSaver {
  private:
   // After the record is in the table: inputs cleared, correction state ended, snapshots retaken.
   void startNextCounting();
-  // Appends the record; on failure undoes what is left and tells the operator. True when saved.
+  // Appends the record; on failure tells the operator. True when saved.
   bool store(const CountingRecord& record);
 
   MainCounting& counting_;
   storage::TTableDataset& table_;
-  storage::TTableRegistry& registry_;
   settings::SettingsRecord& settings_;
   link::CommandSender& commands_;
   platform::Scheduler& scheduler_;

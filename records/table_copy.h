@@ -5,7 +5,8 @@
 // The copy is first written beside the target under a name of its own and takes the target's
 // name only once it is complete, so a copy that fails half-way (a full disk, a directory removed
 // meanwhile) leaves no half file under the target's name, and an earlier file of that name stays
-// as it was. The operator is told what failed.
+// as it was. The operator is told what failed. The copy reaches the disk once, when it is
+// complete (not record by record), before it takes the target's name.
 #pragma once
 
 #include <QDate>

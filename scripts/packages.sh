@@ -7,6 +7,7 @@ zoren_packages=(
   clang libclang-rt-14-dev
   python3-dbfread libshp-dev
   socat xvfb poppler-utils fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 install_packages() {

@@ -20,5 +20,7 @@ run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZOREN_SANITIZE=ON -DZOREN_BENCHMARKS=OFF
+echo "== the storage engine on Windows: cross-built with mingw-w64, run under wine"
+"$root/scripts/windows-check.sh"
 echo "== fuzzing the table and index reader (a fixed set of inputs)"
 ZOREN_FUZZ_RUNS=100000 "$root/scripts/fuzz.sh"

@@ -98,6 +98,13 @@ void Console::openTables() {
       const std::string path = disk.resolveCase(table->tableFilePath());
       if (disk.exists(path)) disk.setReadOnly(path, false);
       table->Open();
+      if (const auto& missing = table->MissingRecordsOnOpen()) {
+        dialogs_.warn(QStringLiteral("Tabulka %1 byla poškozena: záhlaví uvádí %2 záznamů, v souboru je celých %3.\r"
+                                     "Tabulka je otevřena s nalezenými záznamy.")
+                          .arg(QString::fromStdString(table->TableName()))
+                          .arg(missing->claimed)
+                          .arg(missing->found));
+      }
     } catch (const std::exception& failure) {
       throw StartupError(QStringLiteral("Tabulku %1 nelze otevřít:\r%2")
                              .arg(QString::fromStdString(table->TableName()), QString::fromUtf8(failure.what())));

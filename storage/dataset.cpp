@@ -33,11 +33,7 @@ void TDataSet::Open() {
       becomeEmpty();
     }
   } catch (...) {
-    try {
-      internalClose();
-    } catch (const StorageError&) {
-      // The first failure is the one to report; the files are released either way.
-    }
+    internalDiscard();
     clearDefaultFields();
     becomeEmpty();
     setState(DataSetState::Inactive);

@@ -165,6 +165,8 @@ class TDataSet {
   // The derived dataset's record-level operations.
   virtual void internalOpen() = 0;  // files, field defs, binding fields (bindFields), cursor
   virtual void internalClose() = 0;
+  // Releases what internalOpen took after the rest of an Open failed, writing nothing.
+  virtual void internalDiscard() { internalClose(); }
   virtual void internalFirst() = 0;  // cursor before the first record
   virtual void internalLast() = 0;   // cursor after the last record
   // Moves the cursor (Next, Prior) or not (Current) and reads the record there into row,

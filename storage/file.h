@@ -100,6 +100,8 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::uint8_t> bytes(const std::string& path) const;
   void setBytes(const std::string& path, std::vector<std::uint8_t> content);
   std::vector<std::string> paths() const;
+  // How often a handle on the file was flushed (to the disk, were it one).
+  std::uint64_t flushes(const std::string& path) const;
 
   struct Node;
 

@@ -11,6 +11,7 @@ namespace zoren::storage {
 struct MemoryFileSystem::Node {
   std::vector<std::uint8_t> bytes;
   bool readOnly = false;
+  std::uint64_t flushes = 0;
 };
 
 namespace {
@@ -43,7 +44,7 @@ class MemoryFile : public File {
     node_->bytes.resize(newSize, 0);
   }
 
-  void flush() override {}
+  void flush() override { ++node_->flushes; }
   const std::string& path() const override { return path_; }
 
  private:
@@ -134,6 +135,12 @@ void MemoryFileSystem::setBytes(const std::string& path, std::vector<std::uint8_
   auto& node = files_[path];
   if (!node) node = std::make_shared<Node>();
   node->bytes = std::move(content);
+}
+
+std::uint64_t MemoryFileSystem::flushes(const std::string& path) const {
+  const auto it = files_.find(path);
+  if (it == files_.end()) failMissing(messages::kOpenFailed, path);
+  return it->second->flushes;
 }
 
 std::vector<std::string> MemoryFileSystem::paths() const {

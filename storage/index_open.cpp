@@ -36,7 +36,7 @@ void rebuildIndex(TIndexFile& index, TTableFile& table) {
 }
 
 TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
-                       bool create) {
+                       bool create, OutOfStepIndex outOfStep) {
   if (TTableIndex* open = table.findIndex(upperCaseFileName(fileName))) return *open;
 
   FileSystem& fileSystem = table.fileSystem();
@@ -53,7 +53,9 @@ TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std
     index = obtainFile(fileSystem, fileName, PagedFileMode::Open);
     const TFieldDef& field = keyField(table, index->keyExpression());
     index->setKeyField(field.Offset(), field.Size());
-    if (index->countEntries() != table.recordCount()) rebuildIndex(*index, table);
+    if (outOfStep == OutOfStepIndex::Rebuild && index->countEntries() != table.recordCount()) {
+      rebuildIndex(*index, table);
+    }
   }
   TTableIndex& added = *index;
   table.addIndex(std::move(index));

@@ -83,13 +83,17 @@ void TTableDataset::internalOpen() {
     openIndexes();
     applyIndexName();
   } catch (...) {
-    cursor_.reset();
-    orderIndex_ = nullptr;
-    missingRecords_.reset();
-    table_->closeTable();
-    table_.reset();
+    internalDiscard();
     throw;
   }
+}
+
+void TTableDataset::internalDiscard() {
+  cursor_.reset();
+  orderIndex_ = nullptr;
+  missingRecords_.reset();
+  table_->closeTable();
+  table_.reset();
 }
 
 void TTableDataset::openIndexes() {
@@ -157,7 +161,6 @@ void TTableDataset::CopyRecordsTo(TTableDataset& target,
     to.appendRecords(std::span<const std::uint8_t>(block).first(kept));
     progress(first + count - 1, total);
   }
-  to.syncAll();
   to.setSyncDeferred(deferred);
 }
 

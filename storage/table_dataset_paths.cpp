@@ -27,7 +27,10 @@ std::string withTrailingSlash(std::string path) {
 // The absolute, lexically normal form of folder (relative ones start at the working directory).
 std::string normalFolder(const std::string& folder) {
   if (folder.size() >= 2 && folder[1] == ':') return withTrailingSlash(folder);
-  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(folder));
+  // A folder from the root is absolute as it stands (on Windows too, where absolute() would put
+  // the current drive before it).
+  const std::filesystem::path path(folder);
+  const std::filesystem::path absolute = !folder.empty() && folder.front() == '/' ? path : std::filesystem::absolute(path);
   return withTrailingSlash(absolute.lexically_normal().generic_string());
 }
 

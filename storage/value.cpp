@@ -73,7 +73,11 @@ class SystemClock : public Clock {
   CivilDate today() const override {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
 };

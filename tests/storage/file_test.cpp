@@ -103,6 +103,9 @@ TEST_P(FileSystemContract, ResolvesFileNamesWithoutRegardToCase) {
   EXPECT_EQ(fs().resolveCase(at("makac.DBF")), at("Makac.dbf"));
   EXPECT_EQ(fs().resolveCase(at("ZDROJ.DBF")), at("ZDROJ.DBF")) << "no match: unchanged";
 
+#ifdef _WIN32
+  if (GetParam() == "disk") return;  // one file under any case of its name
+#endif
   fs().create(at("MAKAC.DBF"));
   EXPECT_EQ(fs().resolveCase(at("MAKAC.DBF")), at("MAKAC.DBF")) << "an exact match wins";
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "storage/common.h"
 #include "storage/messages.h"
 
 namespace zoren::storage {
@@ -313,6 +317,187 @@ TEST_F(TableDatasetTest, AFullDiskDuringPostKeepsEveryEarlierRecord) {
   failing.allowWrites();
   people.Open();
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(TableDatasetTest, APostRetriedAfterAFailedWriteStoresTheRecordOnce) {
+  FailingFileSystem failing(fs);
+  TTableRegistry failingRegistry(failing, clock);
+  TTableDataset ds(failingRegistry);
+  configure(ds);
+  ds.Open();
+  for (const char* name : {"A", "B"}) {
+    ds.Append();
+    ds.FieldByName("JMENO").setAsString(name);
+    ds.Post();
+  }
+  ds.Append();
+  ds.FieldByName("JMENO").setAsString("C");
+  failing.failOneWriteAfter(38 + 100);  // the record is written, the index page fails part-way
+  EXPECT_THROW(ds.Post(), StorageError);
+  ds.Post();
+  ds.Close();
+
+  people.Open();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+  people.setIndexName("JMENO");
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// An index entry naming a record past the end of the table is damage, not the end of the rows:
+// a walk in index order stops with the index's error instead of offering fewer rows.
+TEST_F(TableDatasetTest, AnIndexEntryPastTheTableIsTheIndexsErrorNeverAShortWalk) {
+  people.Open();
+  for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) append(name);
+  people.Close();
+  auto index = fs.bytes("/prog/JMENO.NDX");
+  putLE32(index, 512 + 4 + 3 * 28 + 4, 99);  // the fourth entry of the root leaf: record 99
+  fs.setBytes("/prog/JMENO.NDX", index);
+
+  people.setIndexName("JMENO");
+  try {
+    people.Open();
+    for (people.First(); !people.Eof(); people.Next()) {
+    }
+    FAIL() << "the walk ended without an error";
+  } catch (const EIndexError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Index out of step with its table : /prog/JMENO.NDX (an entry names record 99, the table has 10 "
+              "records)");
+  }
+}
+
+TEST_F(TableDatasetTest, TwoHandlesAppendingInTurnKeepEveryRecordOfBoth) {
+  TTableDataset other(registry);
+  configure(other);
+  people.Open();
+  other.Open();
+  for (int i = 0; i < 30; ++i) {  // enough for the index to split pages
+    append("P" + std::to_string(i));
+    other.Append();
+    other.FieldByName("JMENO").setAsString("O" + std::to_string(i));
+    other.Post();
+  }
+  other.Close();
+  people.Close();
+
+  people.Open();
+  EXPECT_EQ(people.RecordCount(), 60);
+  people.setIndexName("JMENO");
+  const std::vector<std::string> walked = names();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 30; ++i) {
+    expected.push_back("O" + std::to_string(i));
+    expected.push_back("P" + std::to_string(i));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(walked, expected);
+}
+
+// Every post reaches the disk with the header's count current; bulk work syncs once at its end.
+TEST_F(TableDatasetTest, EachPostWaitsForTheDiskButDeferredPostsSyncOnceOnClosing) {
+  people.Open();
+  const auto syncs = [&] { return std::make_pair(fs.flushes("/prog/LIDE.DBF"), fs.flushes("/prog/JMENO.NDX")); };
+  const auto before = syncs();
+  append("A");
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 1, before.second + 1));
+  EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 1u);
+  people.Edit();
+  people.FieldByName("JMENO").setAsString("B");
+  people.Post();
+  people.Delete();
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 3, before.second + 3));
+
+  people.setDeferSync(true);
+  for (int i = 0; i < 50; ++i) append("C" + std::to_string(i));
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 3, before.second + 3));
+  EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 1u) << "the header waits for the end";
+  people.Close();
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 4, before.second + 4));
+  EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 51u);
+}
+
+TEST_F(TableDatasetTest, AFileCutShortOpensWithTheRecordsThereAndSaysHowManyOnce) {
+  people.Open();
+  for (const char* name : {"A", "B", "C"}) append(name);
+  people.Close();
+  auto bytes = fs.bytes("/prog/LIDE.DBF");
+  bytes.resize(32 * 3 + 33 + 2 * 38 + 20);  // the third record half gone
+  fs.setBytes("/prog/LIDE.DBF", bytes);
+
+  people.Open();
+  ASSERT_TRUE(people.MissingRecordsOnOpen());
+  EXPECT_EQ(people.MissingRecordsOnOpen()->claimed, 3);
+  EXPECT_EQ(people.MissingRecordsOnOpen()->found, 2);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+  people.Close();
+  EXPECT_FALSE(people.MissingRecordsOnOpen());
+
+  people.Open();
+  EXPECT_FALSE(people.MissingRecordsOnOpen()) << "closing stored the count that is there";
+  append("D");
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "D"}));
+}
+
+// A record whose calculated fields cannot be computed is refused before anything is written; one
+// already stored can be walked past and corrected.
+TEST_F(TableDatasetTest, CalculatedFieldsThatOverflowRefuseThePostButNotTheWalk) {
+  people.addCalculatedField("DVOJNASOBEK", FieldType::Integer);
+  people.OnCalcFields = [](TDataSet& ds) {
+    const double twice = ds.FieldByName("CASTKA").AsFloat() * 2;
+    if (twice > 2147483647.0) throw std::overflow_error("Integer overflow");
+    ds.FieldByName("DVOJNASOBEK").setAsInteger(static_cast<std::int32_t>(twice));
+  };
+  people.Open();
+  append("A", 10);
+  people.Append();
+  people.FieldByName("JMENO").setAsString("B");
+  people.FieldByName("CASTKA").setAsFloat(3'000'000'000.0);
+  EXPECT_THROW(people.Post(), std::overflow_error);
+  EXPECT_EQ(people.State(), DataSetState::Insert);
+  people.Cancel();
+  people.Close();
+  EXPECT_EQ(fs.bytes("/prog/LIDE.DBF").size(), 32u * 3 + 33 + 38 + 1) << "nothing written";
+
+  // The same record written by another program.
+  {
+    TTableDataset plain(registry);
+    configure(plain);
+    plain.Open();
+    plain.Append();
+    plain.FieldByName("JMENO").setAsString("B");
+    plain.FieldByName("CASTKA").setAsFloat(3'000'000'000.0);
+    plain.Post();
+    plain.Append();
+    plain.FieldByName("JMENO").setAsString("C");
+    plain.Post();
+  }
+  people.Open();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+  people.First();
+  people.Next();
+  EXPECT_THROW(people.FieldByName("DVOJNASOBEK").AsInteger(), std::overflow_error) << "never a wrong figure";
+  people.Edit();
+  people.FieldByName("CASTKA").setAsFloat(30.0);
+  people.Post();
+  EXPECT_EQ(people.FieldByName("DVOJNASOBEK").AsInteger(), 60);
+}
+
+TEST_F(TableDatasetTest, AnOpenThatFailsReadingTheFirstRowLeavesTheDatasetClosed) {
+  people.Open();
+  append("A");
+  people.Close();
+  auto index = fs.bytes("/prog/JMENO.NDX");
+  putLE32(index, 512 + 4 + 4, 7);  // the only entry names record 7
+  fs.setBytes("/prog/JMENO.NDX", index);
+  const auto table = fs.bytes("/prog/LIDE.DBF");
+  clock.set({2027, 1, 2});
+  people.setIndexName("JMENO");
+  EXPECT_THROW(people.Open(), EIndexError);
+  EXPECT_FALSE(people.Active());
+  EXPECT_EQ(fs.bytes("/prog/LIDE.DBF"), table) << "nothing written, not even the header";
+  people.setIndexName("");
+  people.Open();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A"}));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ storage::TIndexFile& openExistingIndex(storage::FileSystem& fs, TTableFile& tabl
   if (!fs.exists(fs.resolveCase(name))) {
     throw storage::EIndexError(storage::formatMessage(storage::messages::kCannotOpenIndex, {name}));
   }
-  return dynamic_cast<storage::TIndexFile&>(storage::openIndex(table, path, "", false));
+  return dynamic_cast<storage::TIndexFile&>(
+      storage::openIndex(table, path, "", false, storage::OutOfStepIndex::OpenAsItIs));
 }
 
 // The key field an existing index file names in its header.
