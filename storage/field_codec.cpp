@@ -259,6 +259,24 @@ std::string formatFixed(double x, int digits, int decimals) {
   const double magnitude = std::fabs(x);
   const int precision = std::clamp(digits, 1, 18);
 
+  // Whole numbers (the counts in most fields) need no rounding: their digits and zero decimals.
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    char whole[24];
+    const auto end = std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(magnitude)).ptr;
+    const auto length = static_cast<std::size_t>(end - whole);
+    if (length <= static_cast<std::size_t>(precision)) {
+      std::string out;
+      out.reserve(length + 2 + static_cast<std::size_t>(std::max(decimals, 0)));
+      if (negative && magnitude != 0) out.push_back('-');
+      out.append(whole, length);
+      if (decimals > 0) {
+        out.push_back('.');
+        out.append(static_cast<std::size_t>(decimals), '0');
+      }
+      return out;
+    }
+  }
+
   // 18 significant decimal digits of the magnitude, and where the point goes among them.
   std::string mantissa = "0";
   int pointAt = 1;
