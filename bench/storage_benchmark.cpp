@@ -249,9 +249,19 @@ std::uint64_t byteLoopRead(const std::string& path) {
   return sum;
 }
 
+// A 20-byte key as three big-endian words (the last one padded), so that sorting compares
+// integers, and its record number.
 struct KeyEntry {
-  std::array<std::uint8_t, 20> key;
+  std::array<std::uint64_t, 3> words;
   std::uint32_t record;
+
+  friend bool operator<(const KeyEntry& a, const KeyEntry& b) {
+    if (a.words != b.words) return a.words < b.words;
+    return a.record < b.record;
+  }
+  void keyBytes(std::uint8_t* out) const {
+    for (std::size_t i = 0; i < 20; ++i) out[i] = static_cast<std::uint8_t>(words[i / 8] >> (56 - 8 * (i % 8)));
+  }
 };
 
 // Streams the table and sorts its ZDROJ keys with their record numbers.
@@ -266,14 +276,13 @@ std::vector<KeyEntry> sortedKeys(const std::string& path, int records) {
   std::size_t next = 0;
   for (std::size_t got; next < keys.size() && (got = file.read(block.data(), block.size())) > 0;) {
     for (std::size_t at = 0; at + length <= got && next < keys.size(); at += length, ++next) {
-      std::memcpy(keys[next].key.data(), block.data() + at + offset, 20);
+      const std::uint8_t* key = block.data() + at + offset;
+      keys[next].words = {};
+      for (std::size_t i = 0; i < 20; ++i) keys[next].words[i / 8] |= std::uint64_t{key[i]} << (56 - 8 * (i % 8));
       keys[next].record = static_cast<std::uint32_t>(next + 1);
     }
   }
-  std::sort(keys.begin(), keys.end(), [](const KeyEntry& a, const KeyEntry& b) {
-    const int order = std::memcmp(a.key.data(), b.key.data(), 20);
-    return order != 0 ? order < 0 : a.record < b.record;
-  });
+  std::sort(keys.begin(), keys.end());
   return keys;
 }
 
@@ -299,7 +308,7 @@ void bulkNdxWrite(const std::string& table, const std::string& index, int record
   };
   struct Child {
     std::uint32_t page;
-    const std::uint8_t* key;
+    const KeyEntry* highest;
   };
   std::vector<Child> level;
   std::array<std::uint8_t, kPage> page{};
@@ -309,9 +318,9 @@ void bulkNdxWrite(const std::string& table, const std::string& index, int record
     std::memcpy(page.data(), &count, 4);
     for (std::size_t j = 0; j < count; ++j) {
       std::memcpy(page.data() + 4 + j * kEntry + 4, &keys[first + j].record, 4);
-      std::memcpy(page.data() + 4 + j * kEntry + 8, keys[first + j].key.data(), 20);
+      keys[first + j].keyBytes(page.data() + 4 + j * kEntry + 8);
     }
-    level.push_back({addPage(page.data()), keys[first + count - 1].key.data()});
+    level.push_back({addPage(page.data()), &keys[first + count - 1]});
   }
   while (level.size() > 1) {
     std::vector<Child> above;
@@ -322,9 +331,9 @@ void bulkNdxWrite(const std::string& table, const std::string& index, int record
       std::memcpy(page.data(), &keyCount, 4);
       for (std::size_t j = 0; j < count; ++j) {
         std::memcpy(page.data() + 4 + j * kEntry, &level[first + j].page, 4);
-        if (j + 1 < count) std::memcpy(page.data() + 4 + j * kEntry + 8, level[first + j].key, 20);
+        if (j + 1 < count) level[first + j].highest->keyBytes(page.data() + 4 + j * kEntry + 8);
       }
-      above.push_back({addPage(page.data()), level[first + count - 1].key});
+      above.push_back({addPage(page.data()), level[first + count - 1].highest});
     }
     level = std::move(above);
   }

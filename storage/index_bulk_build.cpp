@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kReadBlockBytes = 256 * 1024;
 constexpr std::size_t kWriteBlockPages = 128;
 
-// A key turned into bytes whose plain byte order (memcmp) is the index's key order: character
+// A key turned into bytes whose plain byte order is the index's key order: character
 // keys with a-z folded to A-Z, a numeric key as its double's bits made to sort as unsigned
 // big-endian. The bytes after the key are zero.
 void writeSortBytes(const TIndexLayout& layout, const std::uint8_t* key, std::uint8_t* out, std::size_t width) {
@@ -37,27 +37,39 @@ void writeSortBytes(const TIndexLayout& layout, const std::uint8_t* key, std::ui
   for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
 }
 
-template <std::size_t Width>
+// A key's sort bytes as big-endian 64-bit words, so that comparing the words in turn gives the
+// byte order; equal keys keep record order.
+template <std::size_t Words>
 struct SortEntry {
-  std::array<std::uint8_t, Width> bytes;
+  std::array<std::uint64_t, Words> words;
   std::uint32_t record;
+
+  friend bool operator<(const SortEntry& a, const SortEntry& b) {
+    for (std::size_t i = 0; i < Words; ++i) {
+      if (a.words[i] != b.words[i]) return a.words[i] < b.words[i];
+    }
+    return a.record < b.record;
+  }
 };
 
 // The record numbers 1 .. count ordered by their keys (keys: keyLength bytes per record, in
 // record order), equal keys by record number.
-template <std::size_t Width>
+template <std::size_t Words>
 std::vector<std::uint32_t> sortRecords(const TIndexLayout& layout, const std::vector<std::uint8_t>& keys,
                                        std::size_t count) {
   const auto keyLength = static_cast<std::size_t>(layout.keyLength);
-  std::vector<SortEntry<Width>> entries(count);
+  std::vector<SortEntry<Words>> entries(count);
+  std::array<std::uint8_t, Words * 8> bytes{};
   for (std::size_t i = 0; i < count; ++i) {
-    writeSortBytes(layout, keys.data() + i * keyLength, entries[i].bytes.data(), Width);
+    writeSortBytes(layout, keys.data() + i * keyLength, bytes.data(), bytes.size());
+    for (std::size_t w = 0; w < Words; ++w) {
+      std::uint64_t word = 0;
+      for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | bytes[w * 8 + b];
+      entries[i].words[w] = word;
+    }
     entries[i].record = static_cast<std::uint32_t>(i + 1);
   }
-  std::sort(entries.begin(), entries.end(), [](const SortEntry<Width>& a, const SortEntry<Width>& b) {
-    const int order = std::memcmp(a.bytes.data(), b.bytes.data(), Width);
-    return order != 0 ? order < 0 : a.record < b.record;
-  });
+  std::sort(entries.begin(), entries.end());
   std::vector<std::uint32_t> records(count);
   for (std::size_t i = 0; i < count; ++i) records[i] = entries[i].record;
   return records;
@@ -66,12 +78,12 @@ std::vector<std::uint32_t> sortRecords(const TIndexLayout& layout, const std::ve
 std::vector<std::uint32_t> recordsInKeyOrder(const TIndexLayout& layout, const std::vector<std::uint8_t>& keys,
                                              std::size_t count) {
   const int width = layout.characterKeys() ? layout.keyLength : 8;
-  if (width <= 8) return sortRecords<8>(layout, keys, count);
-  if (width <= 16) return sortRecords<16>(layout, keys, count);
-  if (width <= 24) return sortRecords<24>(layout, keys, count);
-  if (width <= 32) return sortRecords<32>(layout, keys, count);
-  if (width <= 64) return sortRecords<64>(layout, keys, count);
-  return sortRecords<kIndexEntryArea / kMinKeysPerPage>(layout, keys, count);
+  if (width <= 8) return sortRecords<1>(layout, keys, count);
+  if (width <= 16) return sortRecords<2>(layout, keys, count);
+  if (width <= 24) return sortRecords<3>(layout, keys, count);
+  if (width <= 32) return sortRecords<4>(layout, keys, count);
+  if (width <= 64) return sortRecords<8>(layout, keys, count);
+  return sortRecords<(kIndexEntryArea / kMinKeysPerPage + 7) / 8>(layout, keys, count);
 }
 
 // The key of every record, keyLength bytes each, in record order.
