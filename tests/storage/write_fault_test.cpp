@@ -29,9 +29,10 @@ struct Files {
 
 // One table with its index, opened through some file system.
 struct OpenTable {
-  OpenTable(FileSystem& fs, const Clock& clock) : registry(fs, clock) {
+  OpenTable(FileSystem& fs, const Clock& clock, OutOfStepIndex outOfStep = OutOfStepIndex::Rebuild)
+      : registry(fs, clock) {
     table = registry.open(kTable, PagedFileMode::Open, false, false);
-    openIndex(*table, kIndex, "JMENO", false);
+    openIndex(*table, kIndex, "JMENO", false, outOfStep);
   }
   TTableRegistry registry;
   std::unique_ptr<TTableFile> table;
@@ -96,9 +97,10 @@ class WriteFaultTest : public ::testing::Test {
     return static_cast<int>(grown / kIndexPageSize);
   }
 
-  // Reads the files from the disk as a new handle would and compares them with the model.
+  // Reads the files from the disk as a new handle would (but without mending the index) and
+  // compares them with the model.
   void expectFilesMatch(const std::vector<Bytes>& expected) {
-    OpenTable open(memory, clock);
+    OpenTable open(memory, clock, OutOfStepIndex::OpenAsItIs);
     TTableFile& table = *open.table;
     ASSERT_EQ(table.recordCount(), static_cast<std::int32_t>(expected.size()));
     ASSERT_FALSE(table.missingRecords());
