@@ -103,5 +103,46 @@ INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
                                            kLeafKeys * kFanOut + 1, kLeafKeys * (kFanOut + 1) + 1,
                                            kLeafKeys * kFanOut * kFanOut, kLeafKeys * kFanOut * kFanOut + 1));
 
+// An index whose header names numeric keys (as other programs write them) is ordered by the
+// numbers' values, negative ones first, when built as when inserted.
+TEST(IndexBulkBuildNumericTest, NumericKeysAreOrderedByValue) {
+  MemoryFileSystem fs;
+  FixedClock clock{CivilDate{2026, 12, 9}};
+  TTableRegistry registry{fs, clock};
+  auto table = registry.open("/db/cisla.dbf", PagedFileMode::Create, true, false);
+  TFieldDefs defs;
+  defs.add(TFieldDef::forDataSet("CISLO", FieldType::Float));
+  table->createTable(defs);
+  for (const char* name : {"/db/inserted.ndx", "/db/built.ndx"}) openIndex(*table, name, "CISLO", true);
+  table->closeTable();
+  for (const char* path : {"/db/INSERTED.NDX", "/db/BUILT.NDX"}) {
+    Bytes bytes = fs.bytes(path);
+    bytes[9] = 'N';
+    fs.setBytes(path, bytes);
+  }
+
+  table = registry.open("/db/cisla.dbf", PagedFileMode::Open, false, false);
+  auto& inserted = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/inserted.ndx", "CISLO", false));
+  const double values[] = {12.5, -3.0, 0.0, 1e6, -1e6, 7.25, 0.5, -0.5, 12.5, -2.75};
+  for (int r = 0; r < 60; ++r) {
+    Bytes record = table->blankRecord();
+    table->setFieldValue(0, FieldType::Float, record, values[r % 10] + r / 10);
+    table->appendRecord(record);
+  }
+  // The empty file is out of step with the table's 60 records and is built anew.
+  auto& built = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/built.ndx", "CISLO", false));
+  const IndexCheckResult check = checkIndexAgainstTable(built, *table);
+  EXPECT_TRUE(check.ok()) << check.problems.front();
+  built.first();
+  ASSERT_TRUE(built.next());
+  EXPECT_EQ(built.currentRecordNumber(), 5) << "-1e6, the lowest value";
+  const auto recordsOf = [](TIndexFile& index) {
+    std::vector<std::int32_t> records;
+    for (index.first(); index.next();) records.push_back(index.currentRecordNumber());
+    return records;
+  };
+  EXPECT_EQ(recordsOf(built), recordsOf(inserted));
+}
+
 }  // namespace
 }  // namespace zoren::storage
