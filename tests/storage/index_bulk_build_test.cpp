@@ -91,11 +91,12 @@ TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
   for (int r = n + 1; r <= n + 40; ++r) table->appendRecord(record(r));
   if (n > 0) table->updateRecord(1, record(5));
   expectSound(built);
-  Entries builtEntries = entriesOf(built);
-  Entries insertedEntries = entriesOf(inserted);
-  std::ranges::sort(builtEntries);
-  std::ranges::sort(insertedEntries);
-  EXPECT_TRUE(builtEntries == insertedEntries);
+  const auto keysByRecord = [&](TIndexFile& index) {
+    std::vector<IndexKey> keys(static_cast<std::size_t>(n + 41));
+    for (const auto& [key, record] : entriesOf(index)) keys.at(static_cast<std::size_t>(record)) = key;
+    return keys;
+  };
+  EXPECT_TRUE(keysByRecord(built) == keysByRecord(inserted));
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
