@@ -9,6 +9,7 @@
 
 #include "storage/index_check.h"
 #include "storage/index_open.h"
+#include "storage/messages.h"
 #include "storage/table_registry.h"
 #include "tests/storage/index_test_support.h"
 
@@ -103,6 +104,52 @@ INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
                          ::testing::Values(0, 1, kLeafKeys - 1, kLeafKeys, kLeafKeys + 1, kLeafKeys * kFanOut,
                                            kLeafKeys * kFanOut + 1, kLeafKeys * (kFanOut + 1) + 1,
                                            kLeafKeys * kFanOut * kFanOut, kLeafKeys * kFanOut * kFanOut + 1));
+
+// A packed tree has full pages on every level, so an insert splits a leaf, its parent and the
+// root at once. A crash anywhere inside (a write that stops part-way, nothing after it) leaves
+// a file whose tree still holds every earlier entry.
+TEST(IndexBulkBuildCrashTest, ASplitThroughFullParentsNeverDropsEntriesFromTheFile) {
+  MemoryFileSystem memory;
+  FailingFileSystem disk(memory);
+  FixedClock clock{CivilDate{2026, 12, 9}};
+  TTableRegistry registry{disk, clock};
+  auto table = registry.open("/db/zdroj.dbf", PagedFileMode::Create, true, false);
+  TFieldDefs defs;
+  defs.add(TFieldDef::forDataSet("ZDROJ", FieldType::String));
+  table->createTable(defs);
+  table->setSyncDeferred(true);
+  const auto record = [&](int r) {
+    Bytes bytes = table->blankRecord();
+    table->setFieldValue(0, FieldType::String, bytes, testing::ascendingKey(2 * r));
+    return bytes;
+  };
+  constexpr int kFull = kLeafKeys * kFanOut;  // full leaves under a full root
+  for (int r = 1; r <= kFull; ++r) table->appendRecord(record(r));
+  auto& index = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/zdroj.ndx", "ZDROJ", true));
+  ASSERT_EQ(index.levelCount(), 2);
+  const Bytes built = memory.bytes("/db/ZDROJ.NDX");
+
+  bool crashed = true;
+  for (std::uint64_t mark = 0; crashed; mark += 100) {
+    SCOPED_TRACE("crash after " + std::to_string(mark) + " bytes");
+    memory.setBytes("/db/ZDROJ.NDX", built);
+    index.refresh();
+    disk.failOneWriteAfter(mark);
+    try {
+      index.insertKey(kFull + 1, record(kFull / 2));
+      crashed = false;
+    } catch (const StorageError&) {
+      // The crash: nothing after the failed write reaches the file.
+    }
+    disk.allowWrites();
+    TIndexFile left(memory, "/db/ZDROJ.NDX", PagedFileMode::Open);
+    const IndexCheckResult check = checkIndexTree(left);
+    ASSERT_TRUE(check.ok()) << check.problems.front();
+    std::vector<bool> found(kFull + 2, false);
+    for (const IndexCheckEntry& entry : check.entries) found.at(static_cast<std::size_t>(entry.record)) = true;
+    for (int r = 1; r <= kFull; ++r) ASSERT_TRUE(found[static_cast<std::size_t>(r)]) << "record " << r << " lost";
+  }
+}
 
 // An index whose header names numeric keys (as other programs write them) is ordered by the
 // numbers' values, negative ones first, when built as when inserted.
