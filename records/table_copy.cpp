@@ -89,24 +89,13 @@ bool TableCopier::copyTo(const QString& targetPath) {
 void TableCopier::writeCopy(const std::string& path) {
   if (copy_.Active()) copy_.Close();
   copy_.setTableName(path);
-  copy_.CreateTable(*counting_.TableFieldDefs());
-  copy_.setDeferSync(true);  // one sync when the copy is closed, not one per record
-  copy_.Open();
-  counting_.First();
   {
     const ControlsDisabled countingQuiet(counting_);
     const ControlsDisabled copyQuiet(copy_);
-    const std::int32_t total = counting_.RecordCount();
-    const auto& targetFields = copy_.Fields();
-    const auto& sourceFields = counting_.Fields();
-    for (std::int32_t i = 1; !counting_.Eof(); ++i) {
-      panel_.setPosition(static_cast<int>(std::lround(static_cast<double>(i) / total * 100.0)));
-      copy_.Append();
-      for (std::size_t k = 0; k < targetFields.size(); ++k) targetFields[k]->setValue(sourceFields[k]->Value());
-      copy_.Post();
-      counting_.Next();
+    counting_.CopyRecordsTo(copy_, [this](std::int32_t done, std::int32_t total) {
+      panel_.setPosition(static_cast<int>(std::lround(static_cast<double>(done) / total * 100.0)));
       scheduler_.processEvents();
-    }
+    });
   }
   copy_.Close();
 }

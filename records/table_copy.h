@@ -1,6 +1,6 @@
-// The copy routine behind the backup and the export: the counting table written record by record
-// into a new dBase file of the same structure, through the copy table, with the progress panel
-// moving while events run.
+// The copy routine behind the backup and the export: the counting table's records copied whole,
+// a block at a time, into a new dBase file of the same structure, through the copy table, with
+// the progress panel moving while events run.
 //
 // The copy is first written beside the target under a name of its own and takes the target's
 // name only once it is complete, so a copy that fails half-way (a full disk, a directory removed

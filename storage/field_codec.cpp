@@ -58,7 +58,7 @@ std::int64_t integerInRange(std::int64_t value, FieldType type) {
 }
 
 // "yyyymmdd" with the rules for missing parts and two-digit years.
-DayNumber parseDate(std::string_view text, int currentYear) {
+DayNumber parseDate(std::string_view text, const Clock& clock) {
   const auto part = [text](std::size_t from, std::size_t length) {
     return from < text.size() ? trimControls(text.substr(from, length)) : std::string_view();
   };
@@ -69,7 +69,7 @@ DayNumber parseDate(std::string_view text, int currentYear) {
   if (month == 0) month = 1;
   if (day == 0) day = 1;
   if (year >= 0 && year < 100 && (yearText.size() == 1 || yearText.size() == 2)) {
-    const int pivot = currentYear - 50;
+    const int pivot = clock.today().year - 50;
     const int century = (pivot >= 0 ? pivot / 100 : (pivot - 99) / 100) * 100;
     year += century;
     if (year < pivot) year += 100;
@@ -96,7 +96,7 @@ const T& expect(const TFieldDef& def, const FieldValue& value) {
                                   {def.FieldName(), fieldTypeName(def.DataType()), "another type"}));
 }
 
-FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw, int currentYear) {
+FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw, const Clock& clock) {
   const std::string_view text = trimControls(raw);
   if (text.empty()) return std::monostate{};
   switch (type) {
@@ -112,7 +112,7 @@ FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw
     case FieldType::DateTime:
       return parseFloat(text);
     case FieldType::Date:
-      return parseDate(text, currentYear);
+      return parseDate(text, clock);
     default:
       (void)def;
       return std::string(text);
@@ -259,6 +259,24 @@ std::string formatFixed(double x, int digits, int decimals) {
   const double magnitude = std::fabs(x);
   const int precision = std::clamp(digits, 1, 18);
 
+  // Whole numbers (the counts in most fields) need no rounding: their digits and zero decimals.
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    char whole[24];
+    const auto end = std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(magnitude)).ptr;
+    const auto length = static_cast<std::size_t>(end - whole);
+    if (length <= static_cast<std::size_t>(precision)) {
+      std::string out;
+      out.reserve(length + 2 + static_cast<std::size_t>(std::max(decimals, 0)));
+      if (negative && magnitude != 0) out.push_back('-');
+      out.append(whole, length);
+      if (decimals > 0) {
+        out.push_back('.');
+        out.append(static_cast<std::size_t>(decimals), '0');
+      }
+      return out;
+    }
+  }
+
   // 18 significant decimal digits of the magnitude, and where the point goes among them.
   std::string mantissa = "0";
   int pointAt = 1;
@@ -320,8 +338,13 @@ std::string formatFixed(double x, int digits, int decimals) {
 
 FieldValue getFieldValue(const TFieldDef& def, FieldType type,
                          std::span<const std::uint8_t> record, int currentYear) {
+  return getFieldValue(def, type, record, FixedClock(CivilDate{currentYear, 1, 1}));
+}
+
+FieldValue getFieldValue(const TFieldDef& def, FieldType type,
+                         std::span<const std::uint8_t> record, const Clock& clock) {
   if (def.isTextCoded() || def.NativeFieldType() == 0) {
-    return decodeText(def, type, fieldText(def, record), currentYear);
+    return decodeText(def, type, fieldText(def, record), clock);
   }
   const std::size_t size = std::min(binarySize(def), static_cast<std::size_t>(def.Size()));
   return decodeBinary(def, type, record.subspan(static_cast<std::size_t>(def.Offset()), size));

@@ -37,6 +37,9 @@ namespace zoren::storage {
 // Precondition: record holds at least def.Offset() + def.Size() bytes.
 FieldValue getFieldValue(const TFieldDef& def, FieldType type,
                          std::span<const std::uint8_t> record, int currentYear);
+// The same, asking clock for the current year only for a date with a two-digit year.
+FieldValue getFieldValue(const TFieldDef& def, FieldType type,
+                         std::span<const std::uint8_t> record, const Clock& clock);
 
 // Encodes value (std::monostate: no value) into the field def of record as dataset type `type`.
 // A text longer than the field is cut for String; for any other type this throws ETableFileError

@@ -69,7 +69,11 @@ void TIndexCursor::setSequentialNumber(std::int32_t n) {
 CursorPosition TIndexCursor::position() { return position_; }
 
 void TIndexCursor::gotoPosition(CursorPosition target) {
-  tree_.goToPosition(target);
+  // Already there (a dataset returning to the row it stands on): no descent from the root.
+  const CursorPosition here = tree_.position();
+  if (target.record <= 0 || here.record != target.record || here.sequence != target.sequence) {
+    tree_.goToPosition(target);
+  }
   remember();
 }
 

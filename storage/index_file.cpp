@@ -45,12 +45,26 @@ void TIndexFile::clear() {
 }
 
 IndexKey TIndexFile::keyOfRecord(std::span<const std::uint8_t> recordBytes) const {
+  IndexKey key(static_cast<std::size_t>(layout().keyLength));
+  cutKeyOfRecord(recordBytes, key.data());
+  return key;
+}
+
+void TIndexFile::cutKeyOfRecord(std::span<const std::uint8_t> recordBytes, std::uint8_t* key) const {
   const auto offset = static_cast<std::size_t>(keyOffset_);
   const auto length = static_cast<std::size_t>(fieldLength_);
   if (offset > recordBytes.size() || length > recordBytes.size() - offset) {
     throw EIndexError(formatMessage(messages::kIndexUnknownField, {keyExpression()}));
   }
-  return makeIndexKey(layout(), recordBytes.subspan(offset, length));
+  cutIndexKey(layout(), recordBytes.subspan(offset, length), key);
+}
+
+void TIndexFile::adoptWrittenTree(std::uint32_t rootPage, std::uint32_t lastPage) {
+  TIndexHeader built = indexHeader();
+  built.rootPage = rootPage;
+  built.lastPage = lastPage;
+  writeIndexHeader(built);
+  loadTree(built);
 }
 
 void TIndexFile::insertKey(std::int32_t record, std::span<const std::uint8_t> recordBytes) {

@@ -51,6 +51,11 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   std::unique_ptr<TCursorBase> makeCursor() override;
   // The key the index holds for a record with these bytes.
   IndexKey keyOfRecord(std::span<const std::uint8_t> recordBytes) const;
+  // The same key written to key (layout().keyLength bytes).
+  void cutKeyOfRecord(std::span<const std::uint8_t> recordBytes, std::uint8_t* key) const;
+  // Takes a tree whose pages were written straight to the file (writePages, by the bulk
+  // builder): stores its root and last page in the header and loads it.
+  void adoptWrittenTree(std::uint32_t rootPage, std::uint32_t lastPage);
 
   void beginChange() override { TPagedFile::beginChange(); }
   void endChange() override { TPagedFile::endChange(); }

@@ -29,17 +29,22 @@ double numberFromText(std::span<const std::uint8_t> text) {
 }  // namespace
 
 IndexKey makeIndexKey(const TIndexLayout& layout, std::span<const std::uint8_t> fieldBytes) {
+  IndexKey key(static_cast<std::size_t>(layout.keyLength));
+  cutIndexKey(layout, fieldBytes, key.data());
+  return key;
+}
+
+void cutIndexKey(const TIndexLayout& layout, std::span<const std::uint8_t> fieldBytes, std::uint8_t* key) {
   const auto keyLength = static_cast<std::size_t>(layout.keyLength);
-  IndexKey key(keyLength, kBlank);
+  std::memset(key, kBlank, keyLength);
   if (layout.characterKeys()) {
     const auto usable = fieldBytes.first(std::min(fieldBytes.size(), keyLength));
     const auto end = std::find(usable.begin(), usable.end(), std::uint8_t{0});
-    std::copy(usable.begin(), end, key.begin());
+    std::copy(usable.begin(), end, key);
   } else {
     const double value = numberFromText(fieldBytes);
-    std::memcpy(key.data(), &value, sizeof value);
+    std::memcpy(key, &value, sizeof value);
   }
-  return key;
 }
 
 int compareIndexKeys(const TIndexLayout& layout, const std::uint8_t* a, const std::uint8_t* b) {

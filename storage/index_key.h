@@ -20,6 +20,8 @@ using IndexKey = std::vector<std::uint8_t>;
 // The key of a record whose key field holds fieldBytes: layout.keyLength bytes. For a numeric
 // key the field's text is read as a decimal number (blank or unreadable text gives 0).
 IndexKey makeIndexKey(const TIndexLayout& layout, std::span<const std::uint8_t> fieldBytes);
+// The same key written to key (layout.keyLength bytes) instead of a new vector.
+void cutIndexKey(const TIndexLayout& layout, std::span<const std::uint8_t> fieldBytes, std::uint8_t* key);
 
 // Orders key a against key b, both layout.keyLength bytes: negative when a sorts first, 0 when
 // equal, positive when b sorts first. Character keys stop comparing at a 0x00 in b.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "storage/index_bulk_build.h"
 #include "storage/messages.h"
 
 namespace zoren::storage {
@@ -30,20 +31,7 @@ std::unique_ptr<TIndexFile> obtainFile(FileSystem& fileSystem, const std::string
 }  // namespace
 
 void rebuildIndex(TIndexFile& index, TTableFile& table) {
-  index.clear();
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(table.recordLength()));
-  const std::int32_t count = table.recordCount();
-  index.beginBulk();
-  try {
-    for (std::int32_t r = 1; r <= count; ++r) {
-      table.readRecord(r, record);
-      index.insertKey(r, record);
-    }
-  } catch (...) {
-    index.endBulk();
-    throw;
-  }
-  index.endBulk();
+  buildIndexBottomUp(index, table);
   index.sync();
 }
 

@@ -29,8 +29,8 @@ enum class OutOfStepIndex { Rebuild, OpenAsItIs };
 TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
                        bool create, OutOfStepIndex outOfStep = OutOfStepIndex::Rebuild);
 
-// Empties index and inserts the key of every record of table, in record order; the file is on
-// the disk when it returns (one sync at the end).
+// Builds index anew from the key of every record of table, bottom-up (see index_bulk_build.h);
+// the file is on the disk when it returns (one sync at the end).
 void rebuildIndex(TIndexFile& index, TTableFile& table);
 
 }  // namespace zoren::storage

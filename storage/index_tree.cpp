@@ -211,25 +211,28 @@ void TIndexTree::insertAt(TIndexPage& page, int at, std::uint32_t lower, std::ui
 // Splits the full page at the insertion point (clamped so both halves keep at least two
 // keys): ascending keys then leave the pages full instead of half empty.
 //
-// Outside bulk work both halves go to new pages and the old page is left as it was: the file's
-// tree changes only when the parent is written naming the two halves in place of the old page
-// (or, when the parent splits too, further up), so a crash leaves either the old tree or the
-// new one. The old page stays in the file unreferenced, as a removed page does.
+// The new entry goes into the page first (its buffer holds one entry beyond a full page), so
+// both halves are whole when written. Outside bulk work they go to new pages and the old page is
+// left as it was: the file's tree changes only when the parent is written naming the two halves
+// in place of the old page (or, when the parent splits too, further up, by the same rule), so a
+// crash leaves either the old tree or the new one. The old page stays in the file unreferenced,
+// as a removed page does.
 void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
                                 const std::uint8_t* key) {
-  const IndexKey entryKey(key, key + layout().keyLength);
   if (page.isRoot()) growNewRoot();
   TIndexPage& parent = *page.above;
   INDEX_CHECK(parent.lowerPage(parent.index) == static_cast<std::uint32_t>(page.pageNumber));
 
-  const int k = page.keyCount();
-  const int split = std::clamp(at, 2, k - 2);
+  const int split = std::clamp(at, 2, page.keyCount() - 2);
+  page.openGap(at);
+  page.setEntry(at, lower, record, key);
+  const int lowerCount = at < split ? split + 1 : split;
   TIndexPage lowerHalf(layout(), page.weight);
-  lowerHalf.takeLeadingEntries(page, split, page.isLeafLevel() ? split : split - 1);
+  lowerHalf.takeLeadingEntries(page, lowerCount, page.isLeafLevel() ? lowerCount : lowerCount - 1);
   lowerHalf.pageNumber = allocatePage();
   storePage(lowerHalf);
   flushPage(lowerHalf);  // a scratch object: written now even while writes are deferred
-  page.dropLeadingEntries(split);
+  page.dropLeadingEntries(lowerCount);
   if (!bulk_) {
     page.pageNumber = allocatePage();
     parent.setLowerPage(parent.index, static_cast<std::uint32_t>(page.pageNumber));  // written below
@@ -237,17 +240,17 @@ void TIndexTree::splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, s
   storePage(page);
 
   // The new page's highest key: its last key on a leaf, the key bytes of its last entry above.
-  const IndexKey highest(lowerHalf.key(split - 1), lowerHalf.key(split - 1) + layout().keyLength);
+  const IndexKey highest(lowerHalf.key(lowerCount - 1), lowerHalf.key(lowerCount - 1) + layout().keyLength);
   insertAt(parent, parent.index, static_cast<std::uint32_t>(lowerHalf.pageNumber), 0, highest.data());
   // parent.index now names the new page; the old page's entry follows it on the same page.
-  if (at < split) {
+  if (at < lowerCount) {
     flushPage(page);
     page.swapContent(lowerHalf);
+    page.index = at;
   } else {
     ++parent.index;
-    at -= split;
+    page.index = at - lowerCount;
   }
-  insertAt(page, at, lower, record, entryKey.data());
 }
 
 void TIndexTree::growNewRoot() {

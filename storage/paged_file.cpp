@@ -102,6 +102,29 @@ void TPagedFile::writePage(std::int32_t n, std::span<const std::uint8_t> buffer)
   }
 }
 
+void TPagedFile::readPages(std::int32_t n, std::int32_t count, std::span<std::uint8_t> buffer) {
+  const auto size = static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(std::max(count, 0));
+  if (n < 1 || buffer.size() < size || file().read(pageOffset(n), buffer.first(size)) != size) {
+    corruptError(formatMessage(messages::kShortRead, {fileName_, toText(n)}));
+  }
+}
+
+void TPagedFile::writePages(std::int32_t n, std::span<const std::uint8_t> pages) {
+  const auto pageBytes = static_cast<std::size_t>(pageSize_);
+  if (pageBytes == 0 || pages.size() % pageBytes != 0) {
+    corruptError(formatMessage(messages::kShortRead, {fileName_, toText(n)}));
+  }
+  const auto count = static_cast<std::int32_t>(pages.size() / pageBytes);
+  if (count == 0) return;
+  requirePageArgs(n, pageBytes);
+  const std::int32_t before = pageCount();
+  writeAt(pageOffset(n), pages);
+  if (n + count - 1 >= before) {
+    pageCount_ = n + count - 1;
+    recountPages_ = false;
+  }
+}
+
 void TPagedFile::writeHeader() { writeAt(0, header_); }
 
 void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {

@@ -76,6 +76,11 @@ class TPagedFile {
   void readPage(std::int32_t n, std::span<std::uint8_t> buffer);
   // Writes page size bytes of buffer as page n (n >= 1). Afterwards the page count is at least n.
   void writePage(std::int32_t n, std::span<const std::uint8_t> buffer);
+  // Reads count pages from page n on into buffer (at least count * page size bytes) in one call;
+  // the same errors as readPage when they do not all lie inside the file.
+  void readPages(std::int32_t n, std::int32_t count, std::span<std::uint8_t> buffer);
+  // Writes the whole pages in pages (a multiple of the page size) as pages n, n + 1, … in one call.
+  void writePages(std::int32_t n, std::span<const std::uint8_t> pages);
 
   // Writes the header buffer at offset 0.
   virtual void writeHeader();

@@ -1,6 +1,8 @@
 // The table dataset: opening, reading, posting, deleting and closing a table file.
 #include "storage/table_dataset.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "storage/codepage.h"
@@ -130,6 +132,36 @@ void TTableDataset::CreateTable(const TFieldDefs& defs) {
     openIndex(*table, indexFilePath(name), def.SortField, true);
   }
   table->closeTable();
+}
+
+void TTableDataset::CopyRecordsTo(TTableDataset& target,
+                                  const std::function<void(std::int32_t, std::int32_t)>& progress) {
+  if (!Active()) throw EDataSetError(std::string(messages::kDataSetClosed));
+  target.CreateTable(table_->fieldDefs());
+  target.Open();
+  TTableFile& to = *target.table_;
+  const bool deferred = to.syncDeferred();
+  to.setSyncDeferred(true);
+  constexpr std::size_t kBlockBytes = 256 * 1024;
+  const auto length = static_cast<std::size_t>(table_->recordLength());
+  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kBlockBytes / length));
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(perBlock) * length);
+  table_->refreshRecordCount();
+  const std::int32_t total = table_->recordCount();
+  for (std::int32_t first = 1; first <= total; first += perBlock) {
+    const std::int32_t count = std::min(perBlock, total - first + 1);
+    table_->readRecords(first, count, block);
+    std::size_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint8_t* record = block.data() + static_cast<std::size_t>(i) * length;
+      if (!showDeleted_ && record[0] == kDeletedRecord) continue;
+      if (record != block.data() + kept) std::memmove(block.data() + kept, record, length);
+      kept += length;
+    }
+    to.appendRecords(std::span<const std::uint8_t>(block).first(kept));
+    progress(first + count - 1, total);
+  }
+  to.setSyncDeferred(deferred);
 }
 
 // ---- order -----------------------------------------------------------------------------------

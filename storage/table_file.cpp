@@ -199,6 +199,13 @@ void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   readPage(n, buffer);
 }
 
+void TTableFile::readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer) {
+  if (count <= 0) return;
+  requireRecordNumber(first);
+  requireRecordNumber(first + count - 1);
+  readPages(first, count, buffer);
+}
+
 void TTableFile::requireRecordNumber(std::int32_t n) {
   if (n > recordCount()) refreshRecordCount();
   if (n < 1 || n > recordCount()) {
@@ -261,6 +268,27 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   return n;
 }
 
+std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
+  const auto length = static_cast<std::size_t>(recordLength());
+  if (length == 0 || records.size() % length != 0) requireRecordBuffer(0);
+  const auto count = static_cast<std::int32_t>(records.size() / length);
+  refreshRecordCount();
+  const std::int32_t first = recordCount() + 1;
+  if (count == 0) return first;
+  changeAllOrNothing([&] {
+    writePages(first, records);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto record = records.subspan(static_cast<std::size_t>(i) * length, length);
+      for (const auto& index : indexes_) index->insertKey(first + i, record);
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + count);
+    }
+    if (!syncDeferred_) writeHeader();
+  });
+  return first;
+}
+
 void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
   requireRecordNumber(n);
@@ -279,8 +307,7 @@ void TTableFile::syncAll() {
 
 FieldValue TTableFile::getFieldValue(int field, FieldType type,
                                      std::span<const std::uint8_t> record) const {
-  return zoren::storage::getFieldValue(fields_[static_cast<std::size_t>(field)], type, record,
-                                       clock_.today().year);
+  return zoren::storage::getFieldValue(fields_[static_cast<std::size_t>(field)], type, record, clock_);
 }
 
 void TTableFile::setFieldValue(int field, FieldType type, std::span<std::uint8_t> record,

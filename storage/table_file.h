@@ -132,9 +132,16 @@ class TTableFile : public TPagedFile {
 
   // Reads record n (1..recordCount()) into buffer (at least recordLength() bytes).
   void readRecord(std::int32_t n, std::span<std::uint8_t> buffer);
+  // Reads records first .. first + count - 1 (all of them in the file) into buffer, one after
+  // the other, in one read.
+  void readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer);
   // Writes buffer as the record after the last one in the file (records other handles appended
   // count), keeps the open index files in step, and returns its number. All or nothing.
   std::int32_t appendRecord(std::span<const std::uint8_t> buffer);
+  // Writes records (whole records one after the other) after the last one in one write, keeps
+  // the open index files in step, and returns the number of the first. All or nothing, one
+  // sync unless deferred.
+  std::int32_t appendRecords(std::span<const std::uint8_t> records);
   // Rewrites record n and keeps the open index files in step. All or nothing.
   void updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer);
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Prints the storage benchmark's figures as the README's table: medians of the repetitions,
+each engine figure as a ratio to the lower bound of its work and to shapelib, all from one run.
+
+Usage: storage_ratios.py RESULTS.json (the JSON output of storage_benchmark)."""
+import json
+import re
+import sys
+from collections import defaultdict
+
+BOUNDS = {
+    "write": "bound_byte_loop",
+    "read": "bound_byte_loop",
+    "index_build": "bound_bulk_writer",
+    "index_walk": "bound_byte_loop",
+    "copy": "bound_plain_copy",
+    "startup": "bound_bulk_writer",
+}
+ENGINES = ("engine_dataset", "engine_table_file")
+
+
+def medians(results):
+    times = defaultdict(list)
+    for bench in results["benchmarks"]:
+        if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
+            continue
+        match = re.match(r"([a-z_]+)/([a-z_]+)/(\d+)", bench["name"])
+        if not match:
+            continue
+        work, impl, records = match.group(1), match.group(2), int(match.group(3))
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]
+        times[(work, records, impl)].append(bench["real_time"] * scale)
+    return {key: sorted(values)[len(values) // 2] for key, values in times.items()}
+
+
+def main():
+    with open(sys.argv[1], encoding="utf-8") as source:
+        median = medians(json.load(source))
+    print("| work | records | engine: dataset | engine: table file | shapelib | lower bound |")
+    print("|---|---:|---|---|---|---|")
+    rows = sorted({(work, records) for work, records, _ in median},
+                  key=lambda row: (list(BOUNDS).index(row[0]), row[1]))
+    for work, records in rows:
+        bound = median.get((work, records, BOUNDS[work]))
+        peer = median.get((work, records, "shapelib"))
+        cells = []
+        for engine in ENGINES:
+            ms = median.get((work, records, engine))
+            if ms is None:
+                cells.append("—")
+                continue
+            text = f"{ms:,.0f} ms"
+            ratios = []
+            if bound:
+                ratios.append(f"{ms / bound:.1f}× bound")
+            if peer:
+                ratios.append(f"{ms / peer:.2f}× shapelib")
+            cells.append(text + (" (" + ", ".join(ratios) + ")" if ratios else ""))
+        cells.append(f"{peer:,.0f} ms" if peer else "—")
+        cells.append(f"{bound:,.0f} ms ({BOUNDS[work]})" if bound else "—")
+        print(f"| {work} | {records:,} | " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()
