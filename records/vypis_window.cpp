@@ -55,21 +55,21 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   auto* print = toolButton("SpeedButton2", QString(), this);
   print->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   print->setToolTip(QStringLiteral("Tisk výpisu"));
-  auto* exportDbf = toolButton("SpeedButton4", QStringLiteral("EXPORT"), this);
-  exportDbf->setToolTip(QStringLiteral("Export do souboru dBase"));
+  auto* exportTable = toolButton("SpeedButton4", QStringLiteral("EXPORT"), this);
+  exportTable->setToolTip(QStringLiteral("Export do souboru dBase"));
   auto* exportCsv = toolButton("exportCsv", QStringLiteral("CSV"), this);
   exportCsv->setToolTip(QStringLiteral("Export do souboru CSV pro tabulkový procesor"));
   auto* konec = toolButton("SpeedButton3", QStringLiteral("Konec"), this);
   konec->setToolTip(QStringLiteral("Zavřít okno"));
   auto* separator = new QFrame(this);
   separator->setFrameShape(QFrame::VLine);
-  for (QWidget* widget : std::initializer_list<QWidget*>{filtr_, print, exportDbf, exportCsv, separator, konec}) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{filtr_, print, exportTable, exportCsv, separator, konec}) {
     bar->addWidget(widget);
   }
   bar->addStretch(1);
   connect(filtr_, &QToolButton::clicked, this, [this] { logic_.SpeedButton1Click(); });
   connect(print, &QToolButton::clicked, this, [this] { logic_.SpeedButton2Click(); });
-  connect(exportDbf, &QToolButton::clicked, this, [this] { logic_.SpeedButton4Click(); });
+  connect(exportTable, &QToolButton::clicked, this, [this] { logic_.SpeedButton4Click(); });
   connect(exportCsv, &QToolButton::clicked, this, [this] { logic_.exportCsvClick(); });
   connect(konec, &QToolButton::clicked, this, [this] { logic_.SpeedButton3Click(); });
 
