@@ -148,6 +148,7 @@ void TTableDataset::CopyRecordsTo(TTableDataset& target,
   std::vector<std::uint8_t> block(static_cast<std::size_t>(perBlock) * length);
   table_->refreshRecordCount();
   const std::int32_t total = table_->recordCount();
+  DataRow filterRow;  // the record the filter is asked about, reused for every record
   for (std::int32_t first = 1; first <= total; first += perBlock) {
     const std::int32_t count = std::min(perBlock, total - first + 1);
     table_->readRecords(first, count, block);
@@ -155,6 +156,10 @@ void TTableDataset::CopyRecordsTo(TTableDataset& target,
     for (std::int32_t i = 0; i < count; ++i) {
       const std::uint8_t* record = block.data() + static_cast<std::size_t>(i) * length;
       if (!showDeleted_ && record[0] == kDeletedRecord) continue;
+      if (Filtered()) {
+        filterRow.record.assign(record, record + length);
+        if (!acceptRecord(filterRow)) continue;
+      }
       if (record != block.data() + kept) std::memmove(block.data() + kept, record, length);
       kept += length;
     }

@@ -102,11 +102,11 @@ class TTableDataset : public TDataSet {
   void CreateTable(const TFieldDefs& defs);
 
   // Bulk copy (backup, export): creates target's table (target closed, its name set) with this
-  // table's field list, opens it and appends every record this dataset shows, deleted ones only
-  // with ShowDeleted, in record order: the records' bytes are copied whole, read and written a
-  // block at a time; they reach the disk with one sync when target is closed. Filters are not
-  // applied. progress(done, total)
-  // is called after each block. This dataset must be open; its place does not change.
+  // table's field list, opens it and appends every record this dataset shows (deleted ones only
+  // with ShowDeleted, and while Filtered only those OnFilterRecord accepts) in record order: the
+  // records' bytes are copied whole, read and written a block at a time; they reach the disk with
+  // one sync when target is closed. progress(done, total) is called after each block. This
+  // dataset must be open; its place does not change.
   void CopyRecordsTo(TTableDataset& target, const std::function<void(std::int32_t, std::int32_t)>& progress);
 
   // The table's field list as the engine holds it; null while closed.
