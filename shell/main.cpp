@@ -6,6 +6,7 @@
 #include "platform/qt/qt_scheduler.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/task_bar.h"
 #include "shell/console.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
@@ -19,10 +20,6 @@
 #include <QThread>
 #include <QTimer>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
 namespace {
 
 constexpr int kSplashPauseMs = 100;
@@ -34,16 +31,6 @@ QString cannotWrite(const QString& directory) {
                         "Tabulky, jejich indexy a záznam přenosů se ukládají tam; "
                         "zajistěte právo zápisu do adresáře, nebo program spusťte z jiného.")
       .arg(QDir::toNativeSeparators(directory));
-}
-
-// The Windows task bar is hidden while the console runs and shown again when it ends; other
-// systems have none to hide.
-void showTaskBar(bool shown) {
-#if defined(Q_OS_WIN)
-  if (HWND taskBar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskBar, shown ? SW_SHOW : SW_HIDE);
-#else
-  (void)shown;
-#endif
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  showTaskBar(false);
+  zoren::platform::showTaskBar(false);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect screenArea = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
   // The geometry is set as well as the window state: without a window manager the state alone
@@ -89,7 +76,7 @@ int main(int argc, char* argv[]) {
   } catch (const zoren::shell::StartupError& failure) {
     splash.hide();
     dialogs.error(failure.message());
-    showTaskBar(true);
+    zoren::platform::showTaskBar(true);
     return 1;
   }
 
@@ -107,6 +94,6 @@ int main(int argc, char* argv[]) {
   });
 
   const int result = QApplication::exec();
-  showTaskBar(true);
+  zoren::platform::showTaskBar(true);
   return result;
 }
