@@ -2,7 +2,7 @@
 // → processCountReport → display state. The serial line carries about 60 reports a second; the
 // console must never lag it. The lower bound measured beside it touches every byte once (the sum
 // a line checksum needs), which no parser can avoid.
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/line_checksum.h"
 #include "link/line_intake.h"
@@ -55,7 +55,7 @@ void BM_CountReportsThroughTheWholePath(benchmark::State& state) {
   linkState.firstRunMarker = QStringLiteral("1");
   link::TransferLog log(QDir::tempPath(), dialogs, [] { return false; });
   link::CommandSender sender(log, port);
-  counting::MainCounting counting(settingsRecord, sender, linkState, scheduler, dialogs);
+  counting::Form1 counting(settingsRecord, sender, linkState, scheduler, dialogs);
   counting.clearCountingState();
   counting.applyChannelSettings();
   link::LineIntake intake(linkState, log, settingsRecord, counting, scheduler);

@@ -1,7 +1,7 @@
 #include "counting/blokovani_window.h"
 
-#include "counting/jam_wizard.h"
-#include "link/common_window.h"
+#include "counting/blokovani.h"
+#include "ui/common_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 namespace zoren::counting {
 namespace {
 
-using link::shownText;
+using ui::shownText;
 using settings::Channel;
 
 constexpr int kTitlePixels = 22;
@@ -41,15 +41,15 @@ QLabel* pageTitle(const QString& text, QWidget* page, const QColor& colour) {
 
 QWidget* page(int number) {
   auto* widget = new QWidget;
-  widget->setObjectName(JamWizard::pageName(number));
+  widget->setObjectName(Blokovani::pageName(number));
   return widget;
 }
 
 }  // namespace
 
-Tblokovani::Tblokovani(JamWizard& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+Tblokovani::Tblokovani(Blokovani& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("blokovani"));
-  setWindowTitle(JamWizard::kCaption);
+  setWindowTitle(Blokovani::kCaption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
 
   pages_ = new QStackedWidget(this);
@@ -59,13 +59,13 @@ Tblokovani::Tblokovani(JamWizard& logic, QWidget* parent) : QDialog(parent), log
   pages_->addWidget(hotovoPage());
   pages_->setFixedWidth(kPageWidth);
 
-  konecnik_ = new QPushButton(JamWizard::kFinishCaption, this);
+  konecnik_ = new QPushButton(Blokovani::kFinishCaption, this);
   konecnik_->setObjectName(QStringLiteral("konecnik"));
   konecnik_->setAutoDefault(false);
-  next_ = new QPushButton(JamWizard::kNextCaption, this);
+  next_ = new QPushButton(Blokovani::kNextCaption, this);
   next_->setObjectName(QStringLiteral("NextBtn"));
   next_->setDefault(true);
-  close_ = new QPushButton(JamWizard::kCloseCaption, this);
+  close_ = new QPushButton(Blokovani::kCloseCaption, this);
   close_->setObjectName(QStringLiteral("CloseBtn"));
   close_->setAutoDefault(false);
   auto* buttonBar = new QHBoxLayout;
@@ -94,10 +94,10 @@ Tblokovani::Tblokovani(JamWizard& logic, QWidget* parent) : QDialog(parent), log
 QWidget* Tblokovani::uvodPage() {
   QWidget* uvod = page(1);
   auto* layout = new QVBoxLayout(uvod);
-  layout->addWidget(pageText(JamWizard::kUvodHeader, uvod));
+  layout->addWidget(pageText(Blokovani::kUvodHeader, uvod));
   layout->addSpacing(8);
-  layout->addWidget(pageTitle(JamWizard::kUvodTitle, uvod, Qt::red));
-  layout->addWidget(pageText(JamWizard::kUvodProcedure, uvod));
+  layout->addWidget(pageTitle(Blokovani::kUvodTitle, uvod, Qt::red));
+  layout->addWidget(pageText(Blokovani::kUvodProcedure, uvod));
   layout->addStretch();
   return uvod;
 }
@@ -105,9 +105,9 @@ QWidget* Tblokovani::uvodPage() {
 QWidget* Tblokovani::nulovaniPage() {
   QWidget* nulovani = page(2);
   auto* layout = new QVBoxLayout(nulovani);
-  layout->addWidget(pageText(JamWizard::kNulovaniHeader, nulovani));
+  layout->addWidget(pageText(Blokovani::kNulovaniHeader, nulovani));
   layout->addSpacing(8);
-  layout->addWidget(pageText(JamWizard::kNulovaniInstructions, nulovani));
+  layout->addWidget(pageText(Blokovani::kNulovaniInstructions, nulovani));
   layout->addSpacing(8);
 
   auto* hoppers = new QHBoxLayout;
@@ -130,7 +130,7 @@ QWidget* Tblokovani::nulovaniPage() {
   layout->addLayout(hoppers);
   layout->addSpacing(8);
 
-  QLabel* note = pageText(JamWizard::kNulovaniNote, nulovani);
+  QLabel* note = pageText(Blokovani::kNulovaniNote, nulovani);
   QFont italic = note->font();
   italic.setItalic(true);
   note->setFont(italic);
@@ -142,11 +142,11 @@ QWidget* Tblokovani::nulovaniPage() {
 QWidget* Tblokovani::hotovoPage() {
   QWidget* hotovo = page(3);
   auto* layout = new QVBoxLayout(hotovo);
-  layout->addWidget(pageTitle(JamWizard::kHotovoTitle, hotovo, palette().color(QPalette::WindowText)));
+  layout->addWidget(pageTitle(Blokovani::kHotovoTitle, hotovo, palette().color(QPalette::WindowText)));
   layout->addSpacing(8);
-  layout->addWidget(pageText(JamWizard::kHotovoText, hotovo));
+  layout->addWidget(pageText(Blokovani::kHotovoText, hotovo));
   layout->addSpacing(8);
-  layout->addWidget(pageText(JamWizard::kHotovoFarewell, hotovo));
+  layout->addWidget(pageText(Blokovani::kHotovoFarewell, hotovo));
   layout->addStretch();
   return hotovo;
 }
@@ -169,7 +169,7 @@ void Tblokovani::render() {
     check->setChecked(box.checked);
     check->setEnabled(box.enabled);
   }
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::counting

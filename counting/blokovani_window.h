@@ -2,7 +2,7 @@
 // modal dialog with the three pages "Uvod", "Nulovani" and "aaa", the six hopper boxes `bbz` …
 // `bbu` (channels Z … U from left to right) on the second page, and the button bar `NextBtn`
 // "&Další >" (default), `CloseBtn` "Zavřít" (cancel) and `konecnik` "Dokončit - spustit motor".
-// It renders counting::JamWizard and forwards the clicks to it.
+// It renders counting::Blokovani and forwards the clicks to it.
 #pragma once
 
 #include "counting/current_counting.h"
@@ -15,7 +15,7 @@ class QStackedWidget;
 
 namespace zoren::counting {
 
-class JamWizard;
+class Blokovani;
 
 class Tblokovani final : public QDialog {
   Q_OBJECT
@@ -24,7 +24,7 @@ class Tblokovani final : public QDialog {
   static constexpr int kPageWidth = 620;
 
   // Renders `logic` from now on; it must outlive the window.
-  explicit Tblokovani(JamWizard& logic, QWidget* parent = nullptr);
+  explicit Tblokovani(Blokovani& logic, QWidget* parent = nullptr);
 
  public slots:
   // Escape: the cancel button "Zavřít".
@@ -39,7 +39,7 @@ class Tblokovani final : public QDialog {
   QWidget* hotovoPage();
   void render();
 
-  JamWizard& logic_;
+  Blokovani& logic_;
   QStackedWidget* pages_;
   QPushButton* next_;
   QPushButton* close_;

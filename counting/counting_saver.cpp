@@ -1,7 +1,7 @@
 #include "counting/counting_saver.h"
 
 #include "common/checked_int.h"
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "counting/reset_menu.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
@@ -140,7 +140,7 @@ void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& r
   }
 }
 
-CountingSaver::CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable,
+CountingSaver::CountingSaver(Form1& counting, storage::TTableDataset& countingTable,
                              settings::SettingsRecord& settings, platform::Scheduler& scheduler,
                              platform::Dialogs& dialogs, std::function<QString()> delnik)
     : counting_(counting),

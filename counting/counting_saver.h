@@ -33,7 +33,7 @@ class SettingsRecord;
 
 namespace zoren::counting {
 
-class MainCounting;
+class Form1;
 struct CountingInputs;
 
 // The remark field holds this many characters; a longer remark is cut.
@@ -82,7 +82,7 @@ class CountingSaver {
  public:
   // `delnik` gives the caption of the worker label (the logged-in worker or "Administrátor").
   // Every reference must outlive the saver.
-  CountingSaver(MainCounting& counting, storage::TTableDataset& countingTable, settings::SettingsRecord& settings,
+  CountingSaver(Form1& counting, storage::TTableDataset& countingTable, settings::SettingsRecord& settings,
                 platform::Scheduler& scheduler, platform::Dialogs& dialogs, std::function<QString()> delnik);
 
   // Saves the current counting as correct or wrong. With no source selected nothing happens; a
@@ -96,7 +96,7 @@ class CountingSaver {
   // Appends the record; on failure tells the operator. True when saved.
   bool store(const CountingRecord& record);
 
-  MainCounting& counting_;
+  Form1& counting_;
   storage::TTableDataset& table_;
   settings::SettingsRecord& settings_;
   platform::Scheduler& scheduler_;

@@ -1,7 +1,7 @@
 #include "counting/oprav_window.h"
 
-#include "counting/save_confirmation.h"
-#include "link/common_window.h"
+#include "counting/oprav.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,7 +21,7 @@
 namespace zoren::counting {
 namespace {
 
-using link::shownText;
+using ui::shownText;
 
 constexpr int kSourceColumns = 3;  // TYP, UMISTNENI, ZNACKA
 constexpr int kTitlePixels = 28;
@@ -40,12 +40,12 @@ void showText(QLineEdit& line, const QString& text) {
 
 }  // namespace
 
-Toprav::Toprav(SaveConfirmation& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+Toprav::Toprav(Oprav& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("oprav"));
-  setWindowTitle(SaveConfirmation::kCaption);
+  setWindowTitle(Oprav::kCaption);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
-  auto* title = new QLabel(shownText(SaveConfirmation::kTitle), this);
+  auto* title = new QLabel(shownText(Oprav::kTitle), this);
   title->setObjectName(QStringLiteral("Label1"));
   QFont titleFont(QStringLiteral("Arial"));
   titleFont.setStyleHint(QFont::SansSerif);
@@ -104,15 +104,15 @@ Toprav::Toprav(SaveConfirmation& logic, QWidget* parent) : QDialog(parent), logi
   top->addSpacing(16);
   top->addLayout(inputs, 1);
 
-  auto* question = new QLabel(SaveConfirmation::kQuestion, this);
+  auto* question = new QLabel(Oprav::kQuestion, this);
   question->setObjectName(QStringLiteral("Label2"));
   QFont questionFont = question->font();
   questionFont.setBold(true);
   question->setFont(questionFont);
-  auto* yes = new QPushButton(SaveConfirmation::kYesCaption, this);
+  auto* yes = new QPushButton(Oprav::kYesCaption, this);
   yes->setObjectName(QStringLiteral("BitBtn1"));
   yes->setAutoDefault(false);
-  auto* no = new QPushButton(SaveConfirmation::kNoCaption, this);
+  auto* no = new QPushButton(Oprav::kNoCaption, this);
   no->setObjectName(QStringLiteral("BitBtn2"));
   no->setDefault(true);
   auto* answers = new QHBoxLayout;
@@ -185,7 +185,7 @@ void Toprav::render() {
   showText(*inventory_, inputs.inventory);
   showText(*note_, inputs.note);
   move(logic_.left(), logic_.top());
-  link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal);
+  ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal);
 }
 
 }  // namespace zoren::counting

@@ -2,7 +2,7 @@
 // title "OPRAVA\r\n ZADÁNÍ", its own source picker `DBLookupComboBox1` (TYP, UMISTNENI and ZNACKA
 // of each source in the drop-down list), the collection date `DateTimePicker1`, the banknotes
 // `bankovky`, the inventory `Inventura`, the note `Edit_Data`, and the question answered by
-// `BitBtn1` "&Ano" or `BitBtn2` "&Ne" (the default button). It renders counting::SaveConfirmation:
+// `BitBtn1` "&Ano" or `BitBtn2` "&Ne" (the default button). It renders counting::Oprav:
 // every edit goes into the logic's copy of the inputs, and the buttons are forwarded to it.
 #pragma once
 
@@ -15,7 +15,7 @@ class QStandardItemModel;
 
 namespace zoren::counting {
 
-class SaveConfirmation;
+class Oprav;
 
 class Toprav final : public QDialog {
   Q_OBJECT
@@ -24,7 +24,7 @@ class Toprav final : public QDialog {
   static constexpr int kSourceRowsShown = 8;
 
   // Renders `logic` from now on; it must outlive the window.
-  explicit Toprav(SaveConfirmation& logic, QWidget* parent = nullptr);
+  explicit Toprav(Oprav& logic, QWidget* parent = nullptr);
 
  public slots:
   // Escape does nothing: the window is left only by answering.
@@ -38,7 +38,7 @@ class Toprav final : public QDialog {
   void loadSources();
   void sourceChosen(int row);
 
-  SaveConfirmation& logic_;
+  Oprav& logic_;
   QStandardItemModel* sources_;
   QComboBox* source_;
   QDateEdit* date_;

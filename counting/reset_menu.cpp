@@ -1,6 +1,6 @@
 #include "counting/reset_menu.h"
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"
 #include "platform/dialogs.h"
@@ -23,7 +23,7 @@ const char* channelItemName(Channel channel) {
 
 }  // namespace
 
-ResetMenu::ResetMenu(MainCounting& counting, settings::SettingsRecord& settings, link::CommandSender& commands,
+ResetMenu::ResetMenu(Form1& counting, settings::SettingsRecord& settings, link::CommandSender& commands,
                      platform::Dialogs& dialogs, settings::MainWindowValues& storedValues)
     : counting_(counting), settings_(settings), commands_(commands), dialogs_(dialogs), storedValues_(storedValues) {}
 
@@ -102,7 +102,7 @@ std::vector<ResetMenuEntry> ResetMenu::entries() const {
   return entries;
 }
 
-void checkCountersAndResetSum(MainCounting& counting, const settings::SettingsRecord& settings,
+void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings,
                               platform::Dialogs& dialogs) {
   for (const Channel channel : settings::kChannels) {
     const ChannelRecord& record = counting.counting()[channel];

@@ -32,7 +32,7 @@ class CommandSender;
 
 namespace zoren::counting {
 
-class MainCounting;
+class Form1;
 using settings::Channel;
 
 // One line of the menu as the window shows it.
@@ -52,7 +52,7 @@ class ResetMenu final : public platform::Observable {
   // The check mark of "Dotazovat se" starts as `storedValues.askBeforeResets` and is written back
   // there whenever it changes, to be kept with the main window's values. Every argument must
   // outlive the menu.
-  ResetMenu(MainCounting& counting, settings::SettingsRecord& settings, link::CommandSender& commands,
+  ResetMenu(Form1& counting, settings::SettingsRecord& settings, link::CommandSender& commands,
             platform::Dialogs& dialogs, settings::MainWindowValues& storedValues);
 
   // Left click on "RESET": only while the stop prompt is hidden, the motor is not shown running
@@ -91,7 +91,7 @@ class ResetMenu final : public platform::Observable {
   bool confirmed(const QString& question);
   void close();
 
-  MainCounting& counting_;
+  Form1& counting_;
   settings::SettingsRecord& settings_;
   link::CommandSender& commands_;
   platform::Dialogs& dialogs_;
@@ -105,8 +105,8 @@ class ResetMenu final : public platform::Observable {
 // declines the question that the setting `nulovani` asks for, every baseline := its machine count
 // and "R=S" with the log text "Nulovana suma". With the port closed the reset cannot reach the
 // machine: the baselines stay, the operator is told, and both happen when the port opens again
-// (MainCounting::resetSumAfterSaving); moving them now would bring the old sum back as unsaved.
-void checkCountersAndResetSum(MainCounting& counting, const settings::SettingsRecord& settings,
+// (Form1::resetSumAfterSaving); moving them now would bring the old sum back as unsaved.
+void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings,
                               platform::Dialogs& dialogs);
 
 }  // namespace zoren::counting

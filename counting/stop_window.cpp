@@ -1,7 +1,7 @@
 #include "counting/stop_window.h"
 
-#include "counting/main_counting.h"
-#include "link/common_window.h"
+#include "counting/form1.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 namespace zoren::counting {
 
-Tstop::Tstop(MainCounting& counting, QWidget* parent) : QDialog(parent), counting_(counting) {
+Tstop::Tstop(Form1& counting, QWidget* parent) : QDialog(parent), counting_(counting) {
   setObjectName(QStringLiteral("stop"));
   setWindowTitle(QStringLiteral("Stop"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
@@ -46,8 +46,8 @@ void Tstop::closeEvent(QCloseEvent* event) {
 }
 
 void Tstop::render() {
-  if (link::followVisibility(*this, counting_.noSourceWindowVisible(), link::Modality::Modeless)) {
-    link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, counting_.noSourceWindowVisible(), ui::Modality::Modeless)) {
+    ui::centreOnScreen(*this);
   }
 }
 

@@ -1,20 +1,20 @@
 // The no-source window `stop` (`Tstop`): the dialog "Stop" that says "Není určen zdroj" when the
 // machine's motor started with no source chosen. It stays on top, centred on the screen, and its
-// OK closes it. It renders the window's visibility held by counting::MainCounting.
+// OK closes it. It renders the window's visibility held by counting::Form1.
 #pragma once
 
 #include <QDialog>
 
 namespace zoren::counting {
 
-class MainCounting;
+class Form1;
 
 class Tstop final : public QDialog {
   Q_OBJECT
 
  public:
   // Renders the no-source window of `counting` from now on; `counting` must outlive the window.
-  explicit Tstop(MainCounting& counting, QWidget* parent = nullptr);
+  explicit Tstop(Form1& counting, QWidget* parent = nullptr);
 
  public slots:
   // Escape closes the window as OK does.
@@ -26,7 +26,7 @@ class Tstop final : public QDialog {
  private:
   void render();
 
-  MainCounting& counting_;
+  Form1& counting_;
 };
 
 }  // namespace zoren::counting

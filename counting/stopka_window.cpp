@@ -1,8 +1,8 @@
 #include "counting/stopka_window.h"
 
-#include "counting/main_counting.h"
-#include "counting/stop_prompt.h"
-#include "link/common_window.h"
+#include "counting/form1.h"
+#include "counting/stopka.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -16,9 +16,9 @@
 namespace zoren::counting {
 namespace {
 
-using link::arialBold;
+using ui::arialBold;
 
-using link::shownText;
+using ui::shownText;
 
 constexpr int kSideColumnWidth = 128;
 constexpr int kOuterMargin = 6;
@@ -80,7 +80,7 @@ QPushButton* promptButton(const char* name, const QString& caption, QWidget* par
 
 }  // namespace
 
-Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), counting_(counting) {
+Tstopka::Tstopka(Form1& counting, QWidget* parent) : QFrame(parent), counting_(counting) {
   setObjectName(QStringLiteral("stopka"));
   // Laid over the main window as a part of it: a click on the main window cannot push it behind,
   // whatever a window manager does with a full-screen window. Alone (in a test) it is a
@@ -144,7 +144,7 @@ Tstopka::Tstopka(MainCounting& counting, QWidget* parent) : QFrame(parent), coun
   connect(continueButton, &QPushButton::clicked, this, [this] { counting_.continueClick(); });
   connect(countedButton, &QPushButton::clicked, this, [this] { counting_.coinsCountedClick(); });
 
-  resize(StopPrompt::kDesignWidth, StopPrompt::kDesignHeight);
+  resize(Stopka::kDesignWidth, Stopka::kDesignHeight);
   hide();  // a part of the main window would otherwise show with it
   counting_.stopPrompt().subscribe([this] { render(); });
   render();
@@ -168,7 +168,7 @@ void Tstopka::fitHeadline(int promptWidth) {
 }
 
 void Tstopka::render() {
-  const StopPrompt& prompt = counting_.stopPrompt();
+  const Stopka& prompt = counting_.stopPrompt();
   cosedeje_->setText(shownText(prompt.cosedeje()));
   fitHeadline(prompt.width());
   duvod_->setText(shownText(prompt.duvod()));
@@ -180,7 +180,7 @@ void Tstopka::render() {
   const QPoint screenPlace(prompt.left(), prompt.top());
   const QPoint place = isWindow() ? screenPlace : parentWidget()->mapFromGlobal(screenPlace);
   setGeometry(QRect(place, QSize(prompt.width(), prompt.height())));
-  link::followVisibility(*this, prompt.visible(), link::Modality::Modeless);
+  ui::followVisibility(*this, prompt.visible(), ui::Modality::Modeless);
   if (isVisible()) raise();
 }
 

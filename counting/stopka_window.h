@@ -2,7 +2,7 @@
 // the main window where the prompt's logic places it, with the headline `cosedeje`, the reason
 // `duvod`, the actions `akce` in their colour, and the three ways on: "Chybné počítání"
 // (`BitBtn2`, under a picture), continue (`LMDButton1`) and "coins are counted" (`LMDButton2`).
-// It renders counting::StopPrompt and forwards the buttons to counting::MainCounting.
+// It renders counting::Stopka and forwards the buttons to counting::Form1.
 #pragma once
 
 #include <QFrame>
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace zoren::counting {
 
-class MainCounting;
+class Form1;
 
 class Tstopka final : public QFrame {
   Q_OBJECT
@@ -22,7 +22,7 @@ class Tstopka final : public QFrame {
   static constexpr int kActionPixels = 27;
 
   // Renders the prompt of `counting` from now on; `counting` must outlive the window.
-  explicit Tstopka(MainCounting& counting, QWidget* parent = nullptr);
+  explicit Tstopka(Form1& counting, QWidget* parent = nullptr);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -32,7 +32,7 @@ class Tstopka final : public QFrame {
   // The headline in its 21 pixels, or smaller where it would not fit between the side columns.
   void fitHeadline(int promptWidth);
 
-  MainCounting& counting_;
+  Form1& counting_;
   QLabel* cosedeje_;
   QLabel* duvod_;
   QLabel* akce_;

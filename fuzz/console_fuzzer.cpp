@@ -135,7 +135,7 @@ class ConsoleRun {
 
  private:
   shell::Console& console() { return *console_; }
-  counting::MainCounting& counting() { return console_->counting(); }
+  counting::Form1& counting() { return console_->counting(); }
 
   // The next step is posted first: an action may open a modal window whose loop runs it. A pause
   // of the operator is a later next step, not a wait inside this one.
@@ -177,7 +177,7 @@ class ConsoleRun {
   }
 
   void loginOrLeave(std::uint8_t detail) {
-    shell::LoginWindow& login = console().vstup();
+    shell::Vstup& login = console().vstup();
     if (login.visible()) {
       if (detail % 4 == 3) return login.BitBtn2Click();
       login.setPassword(detail % 2 == 0 ? QStringLiteral("varek") : QStringLiteral("x"));
@@ -228,7 +228,7 @@ class ConsoleRun {
   }
 
   void wizardOrConfirmation(std::uint8_t detail) {
-    counting::JamWizard& wizard = console().jamWizard();
+    counting::Blokovani& wizard = console().jamWizard();
     if (wizard.visible()) {
       switch (detail % 4) {
         case 0: wizard.NextBtnClick(); break;
@@ -238,7 +238,7 @@ class ConsoleRun {
       }
       return;
     }
-    counting::SaveConfirmation& confirmation = console().saveConfirmation();
+    counting::Oprav& confirmation = console().saveConfirmation();
     if (confirmation.visible()) detail % 2 == 0 ? confirmation.BitBtn1Click() : confirmation.BitBtn2Click();
   }
 
@@ -248,9 +248,9 @@ class ConsoleRun {
       std::fprintf(stderr, "the console could not be left: a modal window stays open\n");
       std::abort();
     }
-    counting::JamWizard& wizard = console().jamWizard();
-    counting::SaveConfirmation& confirmation = console().saveConfirmation();
-    shell::LoginWindow& login = console().vstup();
+    counting::Blokovani& wizard = console().jamWizard();
+    counting::Oprav& confirmation = console().saveConfirmation();
+    shell::Vstup& login = console().vstup();
     const bool somethingOpen = wizard.visible() || confirmation.visible() || (login.visible() && !ended_);
     quietSteps_ = somethingOpen || !(firstShowDone_ || ended_) ? 0 : quietSteps_ + 1;
     if (quietSteps_ >= kQuietClosingSteps) {

@@ -1,7 +1,7 @@
 #include "link/cteni_window.h"
 
-#include "link/common_window.h"
-#include "link/query_progress.h"
+#include "ui/common_window.h"
+#include "link/cteni.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>
@@ -15,9 +15,9 @@ constexpr int kHeight = 40;
 
 }  // namespace
 
-Tcteni::Tcteni(QueryWindow& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+Tcteni::Tcteni(Cteni& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("cteni"));
-  setWindowTitle(QueryWindow::caption());
+  setWindowTitle(Cteni::caption());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
 
   teplo_ = new QProgressBar(this);
@@ -41,7 +41,7 @@ void Tcteni::closeEvent(QCloseEvent* event) {
 
 void Tcteni::render() {
   teplo_->setValue(logic_.teplo());
-  if (followVisibility(*this, logic_.visible(), Modality::ApplicationModal)) centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::link

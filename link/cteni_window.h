@@ -1,5 +1,5 @@
 // The query window `cteni` (`Tcteni`, "Kontrolní okno") on screen: the progress bar `teplo`
-// filling the window while the start-up queries go out. It renders link::QueryWindow; it has no
+// filling the window while the start-up queries go out. It renders link::Cteni; it has no
 // controls to forward.
 #pragma once
 
@@ -9,14 +9,14 @@ class QProgressBar;
 
 namespace zoren::link {
 
-class QueryWindow;
+class Cteni;
 
 class Tcteni final : public QDialog {
   Q_OBJECT
 
  public:
   // Renders `logic` from now on; it must outlive the window.
-  explicit Tcteni(QueryWindow& logic, QWidget* parent = nullptr);
+  explicit Tcteni(Cteni& logic, QWidget* parent = nullptr);
 
  public slots:
   // Escape does nothing: the window closes itself when the queries are out.
@@ -28,7 +28,7 @@ class Tcteni final : public QDialog {
  private:
   void render();
 
-  QueryWindow& logic_;
+  Cteni& logic_;
   QProgressBar* teplo_;
 };
 

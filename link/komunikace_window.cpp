@@ -1,7 +1,7 @@
 #include "link/komunikace_window.h"
 
-#include "link/common_window.h"
-#include "link/communication.h"
+#include "ui/common_window.h"
+#include "link/komunikace.h"
 #include "link/port_setup_window.h"
 
 #include <QCloseEvent>
@@ -58,10 +58,10 @@ void ComLamp::paintEvent(QPaintEvent*) {
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label_);
 }
 
-TKomunikace::TKomunikace(CommunicationWindow& logic, platform::Scheduler& scheduler, QWidget* parent)
+TKomunikace::TKomunikace(Komunikace& logic, platform::Scheduler& scheduler, QWidget* parent)
     : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("Komunikace"));
-  setWindowTitle(CommunicationWindow::caption());
+  setWindowTitle(Komunikace::caption());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
 
   terminal_ = new QPlainTextEdit(this);
@@ -154,8 +154,8 @@ void TKomunikace::render() {
   const ComLamps& lamps = logic_.lamps();
   const std::array lit = {lamps.cts, lamps.dsr, lamps.rlsd, lamps.ring, lamps.tx, lamps.rx};
   for (std::size_t slot = 0; slot < lit.size(); ++slot) lamps_.at(slot)->setLit(lit.at(slot));
-  const Modality modality = logic_.modal() ? Modality::ApplicationModal : Modality::Modeless;
-  if (followVisibility(*this, logic_.visible(), modality)) centreOnScreen(*this);
+  const ui::Modality modality = logic_.modal() ? ui::Modality::ApplicationModal : ui::Modality::Modeless;
+  if (ui::followVisibility(*this, logic_.visible(), modality)) ui::centreOnScreen(*this);
   if (isVisible()) renderTerminal();
 }
 

@@ -1,7 +1,7 @@
 // The communication window `Komunikace` (`TKomunikace`) on screen: the terminal view `Terminal`
 // with the received characters, the line lamps `ComLed1` … `ComLed6`, the toggle `Connect`,
 // "Setup" (`Button3`) with the port set-up dialog, and OK (`BitBtn1`). It renders
-// link::CommunicationWindow and forwards the operator's clicks to it.
+// link::Komunikace and forwards the operator's clicks to it.
 #pragma once
 
 #include <QColor>
@@ -20,7 +20,7 @@ class Scheduler;
 
 namespace zoren::link {
 
-class CommunicationWindow;
+class Komunikace;
 
 // A small round line-state lamp with its label beside it: lit in its colour, dark otherwise.
 class ComLamp final : public QWidget {
@@ -52,7 +52,7 @@ class TKomunikace final : public QDialog {
 
   // Renders `logic` from now on and gives it the port set-up dialog, which waits through
   // `scheduler`. Both must outlive the window.
-  TKomunikace(CommunicationWindow& logic, platform::Scheduler& scheduler, QWidget* parent = nullptr);
+  TKomunikace(Komunikace& logic, platform::Scheduler& scheduler, QWidget* parent = nullptr);
 
  public slots:
   // Escape: the window closes as OK closes it.
@@ -65,7 +65,7 @@ class TKomunikace final : public QDialog {
   void render();
   void renderTerminal();
 
-  CommunicationWindow& logic_;
+  Komunikace& logic_;
   QPushButton* connect_;
   QPushButton* setup_;
   QPushButton* ok_;

@@ -41,9 +41,9 @@ LinkSupervisor::LinkSupervisor(const LinkServices& services, CountingAccess coun
   if (!counting_.motorRuns || !counting_.linkChanged || !counting_.moneyTotal || !counting_.sumBase) {
     throw std::invalid_argument("LinkSupervisor: every counting access hook must be set");
   }
-  komunikace_ = std::make_unique<CommunicationWindow>(port_, *this, services.intake, scheduler_, dialogs_,
+  komunikace_ = std::make_unique<Komunikace>(port_, *this, services.intake, scheduler_, dialogs_,
                                                       portStore_);
-  cteni_ = std::make_unique<QueryWindow>(commands_, scheduler_);
+  cteni_ = std::make_unique<Cteni>(commands_, scheduler_);
   watchdog_ = scheduler_.createTimer(kWatchdogTickMs, [this] { Timer1Timer(); });
 
   port_.onReceived([this](const QByteArray& bytes) { komunikace_->received(bytes); });

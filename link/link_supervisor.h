@@ -20,8 +20,8 @@
 // not the other way round.
 #pragma once
 
-#include "link/communication.h"
-#include "link/query_progress.h"
+#include "link/komunikace.h"
+#include "link/cteni.h"
 #include "platform/observable.h"
 
 #include <QString>
@@ -80,8 +80,8 @@ class LinkSupervisor final : public PortControl, public platform::Observable {
   LinkSupervisor(const LinkSupervisor&) = delete;
   LinkSupervisor& operator=(const LinkSupervisor&) = delete;
 
-  [[nodiscard]] CommunicationWindow& komunikace() { return *komunikace_; }
-  [[nodiscard]] QueryWindow& cteni() { return *cteni_; }
+  [[nodiscard]] Komunikace& komunikace() { return *komunikace_; }
+  [[nodiscard]] Cteni& cteni() { return *cteni_; }
 
   // First-show step: only while the first-run marker is "0": the communication window, modal;
   // after it closed the port is closed if it was left open, and the marker becomes "1".
@@ -133,8 +133,8 @@ class LinkSupervisor final : public PortControl, public platform::Observable {
   platform::SettingsStore& portStore_;
   CountingAccess counting_;
 
-  std::unique_ptr<CommunicationWindow> komunikace_;
-  std::unique_ptr<QueryWindow> cteni_;
+  std::unique_ptr<Komunikace> komunikace_;
+  std::unique_ptr<Cteni> cteni_;
   std::unique_ptr<platform::Timer> watchdog_;
   QString spojeniCaption_ = QStringLiteral("Odpojit");
 

@@ -1,6 +1,6 @@
 #include "link/port_setup_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "platform/scheduler.h"
 
 #include <QComboBox>
@@ -131,8 +131,8 @@ std::optional<platform::SerialSettings> PortSetupWindow::ask(const platform::Ser
                                                              platform::Scheduler& scheduler, QWidget* parent) {
   // Deleted when this returns, also if a handler run by the wait throws.
   const std::unique_ptr<PortSetupWindow> dialog = std::make_unique<PortSetupWindow>(current, parent);
-  followVisibility(*dialog, true, Modality::ApplicationModal);
-  centreOnScreen(*dialog);
+  ui::followVisibility(*dialog, true, ui::Modality::ApplicationModal);
+  ui::centreOnScreen(*dialog);
   while (dialog->isVisible()) scheduler.wait(kModalPollMs);
   if (dialog->result() != QDialog::Accepted) return std::nullopt;
   return dialog->chosen();

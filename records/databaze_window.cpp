@@ -1,6 +1,6 @@
 #include "records/databaze_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "records/databaze.h"
 #include "records/records_window.h"
 
@@ -19,9 +19,9 @@ Tdatabaze::Tdatabaze(Databaze& logic, QWidget* parent) : QDialog(parent), logic_
   auto* page = new QWidget(this);
   auto* edits = new QGridLayout(page);
   addBoundControl(logic_, "JMENO", ControlKind::Edit, "DBEdit1", QStringLiteral("Jméno:"), *edits, 0)
-      ->setToolTip(link::shownText(QStringLiteral("Výběrové jméno.\r\nSlouží k identifikaci.")));
+      ->setToolTip(ui::shownText(QStringLiteral("Výběrové jméno.\r\nSlouží k identifikaci.")));
   addBoundControl(logic_, "HESLO", ControlKind::Edit, "DBEdit2", QStringLiteral("Podpis:"), *edits, 1)
-      ->setToolTip(link::shownText(QStringLiteral("Řetězec, kterým\r\nmůže zaměstnanec vstoupit\r\ndo programu.")));
+      ->setToolTip(ui::shownText(QStringLiteral("Řetězec, kterým\r\nmůže zaměstnanec vstoupit\r\ndo programu.")));
   addBoundControl(logic_, "SPRAVCE", ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"), *edits, 2);
 
   QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,

@@ -1,6 +1,6 @@
 #include "records/filtr_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "records/filtr.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ TFiltr::TFiltr(Filtr& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   auto* heading = new QLabel(QStringLiteral("Nastavení filtru pro výpis statistik a grafů"), this);
-  heading->setFont(link::arialBold(16));
+  heading->setFont(ui::arialBold(16));
   auto* group = new QGroupBox(this);
   group->setObjectName(QStringLiteral("RadioGroup1"));
   auto* radios = new QHBoxLayout(group);
@@ -161,7 +161,7 @@ void TFiltr::render() {
   checkBox3_->setChecked(choice.sourcesTicked);
   fillList(*workers_, choice.workers);
   fillList(*sources_, choice.sources);
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::records

@@ -1,6 +1,6 @@
 #include "records/opravenka_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/opravenka.h"
 #include "records/records_window.h"
@@ -23,7 +23,7 @@ TOpravenka::TOpravenka(Opravenka& logic, QWidget* parent) : QDialog(parent), log
   resize(720, 470);
 
   auto* warning = new QLabel(kOpravenkaWarning, this);
-  warning->setFont(link::arialBold(18));
+  warning->setFont(ui::arialBold(18));
   warning->setStyleSheet(QStringLiteral("color: #e00000;"));
   auto* navigator = new DBNavigator(logic_.navigator(), this);
   navigator->setObjectName(QStringLiteral("DBNavigator"));
@@ -40,7 +40,7 @@ TOpravenka::TOpravenka(Opravenka& logic, QWidget* parent) : QDialog(parent), log
   addBoundControl(logic_, "INVENTURA", ControlKind::Edit, "DBEdit6", QStringLiteral("INVENTURA"), *editors, 6);
   addBoundControl(logic_, "POZNAMKA", ControlKind::Edit, "DBEdit7", QStringLiteral("POZNAMKA"), *editors, 7);
   auto* coins = new QLabel(QStringLiteral("Počet jednotlivých mincí v aktuálním počítání:"), page);
-  coins->setFont(link::arialBold());
+  coins->setFont(ui::arialBold());
   editors->addWidget(coins, 0, 2, 1, 2);
   for (int channel = 1; channel <= 6; ++channel) {
     const std::string field = "P" + std::to_string(channel);
@@ -74,7 +74,7 @@ QWidget* TOpravenka::createPurgePanel() {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setStyleSheet(QStringLiteral("QFrame#Panel1 { background: #008080; }"));
   auto* caption = new QLabel(QStringLiteral("Smazat záznamy do datumu:"), panel);
-  caption->setFont(link::arialBold(15));
+  caption->setFont(ui::arialBold(15));
   caption->setStyleSheet(QStringLiteral("color: #ff2020;"));
   dodata_ = new QDateTimeEdit(panel);
   dodata_->setObjectName(QStringLiteral("dodata"));
@@ -82,7 +82,7 @@ QWidget* TOpravenka::createPurgePanel() {
   dodata_->setDisplayFormat(QStringLiteral("d.M.yyyy H:mm"));
   auto* smazat = new QPushButton(QStringLiteral("Smazat"), panel);
   smazat->setObjectName(QStringLiteral("Button1"));
-  smazat->setFont(link::arialBold(15));
+  smazat->setFont(ui::arialBold(15));
   smazat->setStyleSheet(QStringLiteral("color: #e00000;"));
   connect(dodata_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) { logic_.setDodata(value); });
   connect(smazat, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
@@ -111,7 +111,7 @@ void TOpravenka::render() {
     const QSignalBlocker quiet(dodata_);
     dodata_->setDateTime(logic_.dodata());
   }
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::records

@@ -1,6 +1,6 @@
 #include "records/records_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/record_editor.h"
 #include "storage/table_dataset.h"
@@ -56,7 +56,7 @@ QPushButton* layOutReferenceTableWindow(QDialog& window, RecordEditor& editor, Q
   layout->addWidget(grid, 1);
 
   editor.subscribe([&window, &editor] {
-    if (link::followVisibility(window, editor.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(window);
+    if (ui::followVisibility(window, editor.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(window);
   });
   return print;
 }

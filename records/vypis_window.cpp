@@ -1,6 +1,6 @@
 #include "records/vypis_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/dataset_model.h"
 #include "records/vypis.h"
@@ -25,7 +25,7 @@ QToolButton* toolButton(const char* name, const QString& caption, QWidget* paren
   button->setObjectName(QString::fromLatin1(name));
   button->setText(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setFont(link::arialBold());
+  button->setFont(ui::arialBold());
   return button;
 }
 
@@ -140,11 +140,11 @@ QWidget* TVypis::createSidePanel() {
   const std::array<const char*, 5> figureNames{"Label15", "Label16", "Label17", "Label18", "Label20"};
   for (std::size_t k = 0; k < figureCaptions.size(); ++k, ++row) {
     auto* caption = new QLabel(figureCaptions[k], panel);
-    caption->setFont(link::arialBold());
+    caption->setFont(ui::arialBold());
     layout->addWidget(caption, row, 0, 1, 2);
     figures_[k] = valueLabel(panel, Qt::AlignRight | Qt::AlignVCenter);
     figures_[k]->setObjectName(QString::fromLatin1(figureNames[k]));
-    figures_[k]->setFont(link::arialBold());
+    figures_[k]->setFont(ui::arialBold());
     layout->addWidget(figures_[k], row, 2, 1, 2);
   }
   layout->setRowStretch(row, 1);
@@ -173,7 +173,7 @@ void TVypis::render() {
   const std::array<const QString*, 5> figures{&panel.label15, &panel.label16, &panel.label17, &panel.label18,
                                               &logic_.label20()};
   for (std::size_t k = 0; k < figures.size(); ++k) figures_[k]->setText(*figures[k]);
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::Modeless)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::Modeless)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::records

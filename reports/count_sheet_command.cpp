@@ -1,7 +1,7 @@
 #include "reports/count_sheet_command.h"
 
 #include "common/checked_int.h"
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "reports/count_sheet_document.h"
@@ -37,7 +37,7 @@ class StoredOrder {
 
 }  // namespace
 
-void startCountingAfterSheet(counting::MainCounting& counting, const QDate& today) {
+void startCountingAfterSheet(counting::Form1& counting, const QDate& today) {
   counting.takeBaselines();
   counting::CurrentCounting& current = counting.counting();
   current.correctionMode = false;

@@ -15,7 +15,7 @@
 #include <functional>
 
 namespace zoren::counting {
-class MainCounting;
+class Form1;
 }
 namespace zoren::platform {
 class Dialogs;
@@ -50,7 +50,7 @@ struct CountSheetServices {
 // The fresh current counting after a count sheet: baselines taken, correction state off,
 // motor-start snapshots retaken, note emptied, banknotes and inventory "0", collection date
 // `today`. No sum reset; the source stays picked.
-void startCountingAfterSheet(counting::MainCounting& counting, const QDate& today);
+void startCountingAfterSheet(counting::Form1& counting, const QDate& today);
 
 class CountSheetCommand {
  public:

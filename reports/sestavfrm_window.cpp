@@ -1,6 +1,6 @@
 #include "reports/sestavfrm_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "reports/sestavfrm.h"
 
 #include <QCheckBox>
@@ -124,7 +124,7 @@ void Tsestavfrm::render() {
   sloupce_->setChecked(logic_.sloupce());
   koliksl_->setValue(logic_.koliksl());
   sloupectext_->setText(logic_.sloupectext());
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::reports

@@ -1,6 +1,6 @@
 #include "settings/settings_transfer.h"
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"
 #include "link/link_supervisor.h"

@@ -42,7 +42,7 @@ class CommandSender;
 class LinkSupervisor;
 }  // namespace zoren::link
 namespace zoren::counting {
-class MainCounting;
+class Form1;
 }
 
 namespace zoren::settings {
@@ -54,7 +54,7 @@ struct NastaveniParts {
   SettingsRecord& settings;
   link::CommandSender& commands;
   link::LinkSupervisor& link;        // CheckLink and its query window
-  counting::MainCounting& counting;  // the channel records, applyChannelSettings, takeBaselines
+  counting::Form1& counting;  // the channel records, applyChannelSettings, takeBaselines
   platform::Scheduler& scheduler;
   platform::Dialogs& dialogs;
 };
@@ -103,7 +103,7 @@ class SettingsTransfer final : public platform::Observable {
   SettingsRecord& settings_;
   link::CommandSender& commands_;
   link::LinkSupervisor& link_;
-  counting::MainCounting& counting_;
+  counting::Form1& counting_;
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
 

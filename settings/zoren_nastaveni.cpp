@@ -1,6 +1,6 @@
 #include "settings/zoren_nastaveni.h"
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"
 #include "link/link_state.h"

@@ -130,7 +130,7 @@ class ZorenNastaveni final : public platform::Observable {
   SettingsRecord& settings_;
   link::CommandSender& commands_;
   link::LinkSupervisor& link_;
-  counting::MainCounting& counting_;
+  counting::Form1& counting_;
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
   platform::SettingsStore& store_;

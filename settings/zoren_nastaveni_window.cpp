@@ -1,6 +1,6 @@
 #include "settings/zoren_nastaveni_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
 
@@ -29,7 +29,7 @@
 namespace zoren::settings {
 namespace {
 
-using link::shownText;
+using ui::shownText;
 
 constexpr int kPictureSize = 96;
 constexpr int kSpinCharacters = 3;
@@ -267,7 +267,7 @@ QFrame* Tzorennastaveni::progressPanel() {
   cosedeje_ = new QLabel(panel);
   cosedeje_->setObjectName(QStringLiteral("cosedeje"));
   cosedeje_->setAlignment(Qt::AlignCenter);
-  cosedeje_->setFont(link::arialBold());
+  cosedeje_->setFont(ui::arialBold());
   progressBar1_ = new QProgressBar(panel);
   progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar1_->setRange(0, 100);
@@ -362,7 +362,7 @@ void Tzorennastaveni::render() {
     panel1_->setVisible(transfer.panelVisible());
     if (transfer.panelVisible()) panel1_->raise();
   }
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) link::centreOnScreen(*this);
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(*this);
 }
 
 }  // namespace zoren::settings

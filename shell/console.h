@@ -5,10 +5,10 @@
 #pragma once
 
 #include "counting/counting_saver.h"
-#include "counting/jam_wizard.h"
-#include "counting/main_counting.h"
+#include "counting/blokovani.h"
+#include "counting/form1.h"
 #include "counting/reset_menu.h"
-#include "counting/save_confirmation.h"
+#include "counting/oprav.h"
 #include "link/command_sender.h"
 #include "link/line_intake.h"
 #include "link/link_state.h"
@@ -28,8 +28,8 @@
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
-#include "shell/busy_cursor.h"
-#include "shell/login.h"
+#include "shell/nt_cursor.h"
+#include "shell/vstup.h"
 #include "shell/screen_layout.h"
 #include "storage/table_dataset.h"
 
@@ -134,14 +134,14 @@ class Console : public platform::Observable {
   [[nodiscard]] link::LinkState& linkState() { return linkState_; }
   [[nodiscard]] link::TransferLog& transferLog() { return log_; }
   [[nodiscard]] link::LinkSupervisor& link() { return supervisor_; }
-  [[nodiscard]] counting::MainCounting& counting() { return counting_; }
-  [[nodiscard]] counting::SaveConfirmation& saveConfirmation() { return confirmation_; }
+  [[nodiscard]] counting::Form1& counting() { return counting_; }
+  [[nodiscard]] counting::Oprav& saveConfirmation() { return confirmation_; }
   [[nodiscard]] counting::ResetMenu& resetMenu() { return resetMenu_; }
-  [[nodiscard]] counting::JamWizard& jamWizard() { return wizard_; }
+  [[nodiscard]] counting::Blokovani& jamWizard() { return wizard_; }
   [[nodiscard]] records::ProgressPanel& progressPanel() { return progress_; }
   [[nodiscard]] settings::ZorenNastaveni& zorennastaveni() { return zorennastaveni_; }
-  [[nodiscard]] LoginWindow& vstup() { return login_; }
-  [[nodiscard]] BusyCursor& busyCursor() { return busyCursor_; }
+  [[nodiscard]] Vstup& vstup() { return login_; }
+  [[nodiscard]] NTCursor& busyCursor() { return busyCursor_; }
   [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
   [[nodiscard]] records::Zdroje& zdroje() { return zdroje_; }
   [[nodiscard]] records::Databaze& databaze() { return databaze_; }
@@ -181,7 +181,7 @@ class Console : public platform::Observable {
   link::TransferLog log_;
   link::PortTap port_;
   link::CommandSender commands_;
-  counting::MainCounting counting_;
+  counting::Form1 counting_;
   link::LineIntake intake_;
   link::LinkSupervisor supervisor_;
 
@@ -191,14 +191,14 @@ class Console : public platform::Observable {
   storage::TTableDataset copyTable_;
 
   counting::CountingSaver saver_;
-  counting::SaveConfirmation confirmation_;
+  counting::Oprav confirmation_;
   counting::ResetMenu resetMenu_;
-  counting::JamWizard wizard_;
+  counting::Blokovani wizard_;
   records::ProgressPanel progress_;
   records::TableCopier copier_;
   settings::ZorenNastaveni zorennastaveni_;
-  LoginWindow login_;
-  BusyCursor busyCursor_;
+  Vstup login_;
+  NTCursor busyCursor_;
   reports::CountSheetCommand countSheet_;
   reports::Sestavfrm sestavfrm_;
   records::Zdroje zdroje_;

@@ -1,7 +1,7 @@
 #include "shell/counting_panel_window.h"
 
-#include "counting/main_counting.h"
-#include "link/common_window.h"
+#include "counting/form1.h"
+#include "ui/common_window.h"
 #include "shell/console.h"
 
 #include <QDateEdit>
@@ -20,7 +20,7 @@
 namespace zoren::shell {
 namespace {
 
-using link::arialBold;
+using ui::arialBold;
 
 constexpr int kSourceColumns = 3;  // TYP, UMISTNENI, ZNACKA
 constexpr int kSpustHeight = 96;
@@ -52,7 +52,7 @@ Widget* named(Widget* widget, const char* name) {
 QLabel* caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
 QPushButton* speedButton(const char* name, const QString& text, QWidget* parent) {
-  auto* button = named(new QPushButton(link::shownText(text), parent), name);
+  auto* button = named(new QPushButton(ui::shownText(text), parent), name);
   button->setFocusPolicy(Qt::NoFocus);
   button->setFont(arialBold(16));
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -124,7 +124,7 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setAutoFillBackground(true);
-  counting::MainCounting& counting = console_.counting();
+  counting::Form1& counting = console_.counting();
 
   source_ = named(new SourcePicker([this] { return console_.sources(); }, this), "DBLookupComboBox1");
   source_->reload();
@@ -231,7 +231,7 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   editsInput(banknotes_, &counting::CountingInputs::banknotes);
   editsInput(inventory_, &counting::CountingInputs::inventory);
   editsInput(note_, &counting::CountingInputs::note);
-  connect(spust_, &QPushButton::clicked, this, [this](bool down) { console_.counting().spustClicked(down); });
+  connect(spust_, &QPushButton::clicked, this, [this] { console_.counting().spustClick(); });
   connect(reverse_, &QPushButton::clicked, this, [this] { console_.counting().reverseClick(); });
   connect(reset_, &QPushButton::clicked, this, [this] { console_.resetMenu().resetovacClick(); });
   for (QPushButton* button : {reverse_, reset_}) {
@@ -244,7 +244,7 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
 }
 
 void CountingPanel::render() {
-  const counting::MainCounting& counting = console_.counting();
+  const counting::Form1& counting = console_.counting();
   const counting::CountingInputs& inputs = counting.inputs();
   source_->showSource(inputs.source);
   source_->setEnabled(counting.sourcePickerEnabled());
@@ -262,7 +262,7 @@ void CountingPanel::render() {
   showText(*speed_, counting.rychlost());
   showText(*worker_, console_.delnik());
 
-  const QString spustText = link::shownText(counting.spustCaption());
+  const QString spustText = ui::shownText(counting.spustCaption());
   if (spust_->text() != spustText) spust_->setText(spustText);
   spust_->setChecked(counting.spustDown());
   spust_->setEnabled(counting.spustClickable());

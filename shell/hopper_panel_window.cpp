@@ -1,7 +1,7 @@
 #include "shell/hopper_panel_window.h"
 
-#include "counting/main_counting.h"
-#include "link/common_window.h"
+#include "counting/form1.h"
+#include "ui/common_window.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +12,7 @@
 namespace zoren::shell {
 namespace {
 
-using link::arialBold;
+using ui::arialBold;
 
 constexpr int kValuePixels = 40;
 constexpr int kCapacityPixels = 16;
@@ -27,7 +27,7 @@ QString channelName(settings::Channel channel, const char* suffix) {
 QLabel* centredLabel(const QString& name, const QString& hint, int pixels, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
-  label->setToolTip(link::shownText(hint));
+  label->setToolTip(ui::shownText(hint));
   label->setAlignment(Qt::AlignCenter);
   label->setFont(arialBold(pixels));
   return label;
@@ -36,7 +36,7 @@ QLabel* centredLabel(const QString& name, const QString& hint, int pixels, QWidg
 }  // namespace
 
 FillBar::FillBar(QWidget* parent) : QWidget(parent) {
-  setToolTip(link::shownText(QStringLiteral("Stav zaplnění zásobníků.\r\nPočet mincí v zásobníku.")));
+  setToolTip(ui::shownText(QStringLiteral("Stav zaplnění zásobníků.\r\nPočet mincí v zásobníku.")));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 

@@ -8,8 +8,8 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/task_bar.h"
 #include "shell/console.h"
-#include "shell/main_window.h"
-#include "shell/splash_window.h"
+#include "shell/form1_window.h"
+#include "shell/splash_form_window.h"
 #include "storage/table_registry.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "shell/vstup_window.h"
 
-#include "link/common_window.h"
-#include "shell/login.h"
+#include "ui/common_window.h"
+#include "shell/vstup.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,14 +16,14 @@
 namespace zoren::shell {
 namespace {
 
-using link::arialBold;
+using ui::arialBold;
 
 const QColor kTeal(0, 128, 128);
 constexpr int kWindowHeight = 120;
 
 }  // namespace
 
-Tvstup::Tvstup(LoginWindow& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+Tvstup::Tvstup(Vstup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("vstup"));
   // No frame: no window manager can give it a minimise, maximise or close box, and its place at
   // the bottom of the screen is known before it is first shown.
@@ -49,11 +49,11 @@ Tvstup::Tvstup(LoginWindow& logic, QWidget* parent) : QDialog(parent), logic_(lo
   enter->setDefault(true);
   enter->setFont(arialBold(16));
   enter->setMinimumSize(140, 60);
-  auto* exit = new QPushButton(link::shownText(QStringLiteral("Ukončit\r\nprogram\r\nbez zálohování")), this);
+  auto* exit = new QPushButton(ui::shownText(QStringLiteral("Ukončit\r\nprogram\r\nbez zálohování")), this);
   exit->setObjectName(QStringLiteral("BitBtn2"));
   exit->setAutoDefault(false);
   exit->setMinimumHeight(60);
-  auto* version = new QLabel(LoginWindow::kVersionLabel, this);
+  auto* version = new QLabel(Vstup::kVersionLabel, this);
   version->setObjectName(QStringLiteral("Label3"));
 
   auto* row = new QHBoxLayout;
@@ -101,9 +101,9 @@ void Tvstup::render() {
   if (workers_->currentIndex() != picked) workers_->setCurrentIndex(picked);
   if (password_->text() != logic_.password()) password_->setText(logic_.password());
   // Placed again once shown, when the frame's size is known.
-  if (link::followVisibility(*this, logic_.visible(), link::Modality::ApplicationModal)) placeOnScreen();
+  if (ui::followVisibility(*this, logic_.visible(), ui::Modality::ApplicationModal)) placeOnScreen();
   if (!isVisible()) return;
-  QWidget& focused = logic_.focus() == LoginWindow::Focus::Password ? static_cast<QWidget&>(*password_) : *workers_;
+  QWidget& focused = logic_.focus() == Vstup::Focus::Password ? static_cast<QWidget&>(*password_) : *workers_;
   if (!focused.hasFocus()) focused.setFocus();
 }
 

@@ -1,7 +1,7 @@
 // The login window `vstup` (`Tvstup`) on screen: a dialog frame without caption buttons on a teal
 // background, across the bottom of the screen, with the worker list `DBLookupComboBox1`, the
 // password `Edit1` (shown as "*"), "Vstoupit" (`BitBtn1`, the default button), the exit button
-// `BitBtn2` and the version label. It renders shell::LoginWindow and forwards the choices to it.
+// `BitBtn2` and the version label. It renders shell::Vstup and forwards the choices to it.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace zoren::shell {
 
-class LoginWindow;
+class Vstup;
 
 class Tvstup final : public QDialog {
   Q_OBJECT
@@ -19,7 +19,7 @@ class Tvstup final : public QDialog {
   static constexpr int kScreenMargin = 10;
   static constexpr int kBottomGap = 20;
   // Renders `logic` from now on; it must outlive the window.
-  explicit Tvstup(LoginWindow& logic, QWidget* parent = nullptr);
+  explicit Tvstup(Vstup& logic, QWidget* parent = nullptr);
 
  public slots:
   // Escape does nothing: the only ways out are a valid login and the exit button.
@@ -34,7 +34,7 @@ class Tvstup final : public QDialog {
   // Top screen − height − 20.
   void placeOnScreen();
 
-  LoginWindow& logic_;
+  Vstup& logic_;
   QComboBox* workers_;
   QLineEdit* password_;
 };

@@ -70,9 +70,9 @@ TEST_F(BlokovaniWindowTest, ThePagesFollowTheWizardAndFinishStartsTheMotor) {
     for (const QLabel* label : window.findChild<QWidget*>(QStringLiteral("Uvod"))->findChildren<QLabel*>()) {
       texts << label->text();
     }
-    EXPECT_EQ(texts, (QStringList{QString(JamWizard::kUvodHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                  JamWizard::kUvodTitle,
-                                  QString(JamWizard::kUvodProcedure).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))}));
+    EXPECT_EQ(texts, (QStringList{QString(Blokovani::kUvodHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                  Blokovani::kUvodTitle,
+                                  QString(Blokovani::kUvodProcedure).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))}));
 
     nextWithTheMachineOn();
     EXPECT_EQ(shownPage(), QStringLiteral("Nulovani"));
@@ -110,7 +110,7 @@ TEST_F(BlokovaniWindowTest, ThePagesFollowTheWizardAndFinishStartsTheMotor) {
 TEST_F(BlokovaniWindowTest, AMachineThatIsOffSendsTheWizardBackToItsFirstPageAndEscapeClosesIt) {
   blockTrack([this] {
     child<QPushButton>("NextBtn").click();
-    EXPECT_EQ(dialogs.texts(), QStringList{JamWizard::kMachineOff});
+    EXPECT_EQ(dialogs.texts(), QStringList{Blokovani::kMachineOff});
     EXPECT_EQ(shownPage(), QStringLiteral("Uvod"));
     EXPECT_TRUE(child<QPushButton>("NextBtn").isEnabled());
     QTest::keyClick(&window, Qt::Key_Escape);

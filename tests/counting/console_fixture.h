@@ -6,10 +6,10 @@
 
 #include "counting/baseline_rule.h"
 #include "counting/counting_saver.h"
-#include "counting/jam_wizard.h"
-#include "counting/main_counting.h"
+#include "counting/blokovani.h"
+#include "counting/form1.h"
 #include "counting/reset_menu.h"
-#include "counting/save_confirmation.h"
+#include "counting/oprav.h"
 #include "link/command_sender.h"
 #include "link/link_state.h"
 #include "link/transfer_log.h"
@@ -113,7 +113,7 @@ class ConsoleFixture : public ::testing::Test {
   link::LinkState link;
   link::TransferLog log{dir.path(), dialogs, [] { return true; }};
   link::CommandSender sender{log, port};
-  MainCounting counting{settingsRecord, sender, link, scheduler, dialogs};
+  Form1 counting{settingsRecord, sender, link, scheduler, dialogs};
   const ScreenGeometry geometry{768, 200, 40};
   int focusRequests = 0;
 
@@ -125,9 +125,9 @@ class ConsoleFixture : public ::testing::Test {
 
   QString worker = QStringLiteral("Novák");
   CountingSaver saver{counting, table, settingsRecord, scheduler, dialogs, [this] { return worker; }};
-  SaveConfirmation confirmation{counting, saver, scheduler};
+  Oprav confirmation{counting, saver, scheduler};
   ResetMenu resetMenu{counting, settingsRecord, sender, dialogs, windowValues};
-  JamWizard wizard{counting, sender, link, scheduler, dialogs};
+  Blokovani wizard{counting, sender, link, scheduler, dialogs};
 };
 
 }  // namespace zoren::counting::testing

@@ -36,7 +36,7 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
        [this] {
          report({100, 200, 300, 400, 500, 600}, 46000);
          counting.selectSource(QStringLiteral("Automat 1"));
-         counting.pressSpust();
+         counting.spustClick();
        },
        false},
       {"prompt up",
@@ -57,10 +57,10 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
     }
     resetMenu.dismiss();
     counting.closeStopPrompt();
-    if (counting.motorRuns()) counting.pressSpust();
+    if (counting.motorRuns()) counting.spustClick();
   }
   // A right click opens it wherever the mouse is, whatever the counting does.
-  counting.pressSpust();
+  counting.spustClick();
   resetMenu.popupAt(QPoint(20, 700));
   EXPECT_TRUE(resetMenu.visible());
   EXPECT_EQ(resetMenu.position(), QPoint(20, 700));

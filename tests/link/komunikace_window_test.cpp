@@ -107,19 +107,19 @@ TEST_F(KomunikaceWindowTest, TheTerminalAndTheLampsShowTheTraffic) {
   EXPECT_FALSE(lit("ComLed5"));
   console.commands.SendCommand("M=0", "Motor vypni ! Prikaz tlacitka");
   EXPECT_TRUE(lit("ComLed5"));
-  console.scheduler.wait(CommunicationWindow::kTrafficLampMs + 10);
+  console.scheduler.wait(Komunikace::kTrafficLampMs + 10);
   EXPECT_FALSE(lit("ComLed5"));
   EXPECT_FALSE(lit("ComLed6"));
 
   console.simPort.setLineStates(platform::LineStates{true, false, true, true});
-  console.scheduler.wait(CommunicationWindow::kLineStatePollMs);
+  console.scheduler.wait(Komunikace::kLineStatePollMs);
   EXPECT_TRUE(lit("ComLed1"));
   EXPECT_FALSE(lit("ComLed2"));
   EXPECT_TRUE(lit("ComLed3"));
   EXPECT_TRUE(lit("ComLed4"));
   // A pseudo-terminal cannot read its modem lines: the lamps go dark and the port stays open.
   console.simPort.setLineStates(std::nullopt);
-  console.scheduler.wait(CommunicationWindow::kLineStatePollMs);
+  console.scheduler.wait(Komunikace::kLineStatePollMs);
   EXPECT_FALSE(lit("ComLed1") || lit("ComLed3") || lit("ComLed4"));
   EXPECT_TRUE(console.port.isOpen());
 }

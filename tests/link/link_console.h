@@ -5,7 +5,7 @@
 #pragma once
 
 #include "counting/current_counting.h"
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/line_checksum.h"
 #include "link/line_intake.h"
@@ -95,7 +95,7 @@ class LinkConsole {
   LinkState state;
   TransferLog log{dir.path(), dialogs, [this] { return settings.flag(settings::Setting::logfile); }};
   CommandSender commands{log, port};
-  counting::MainCounting counting{settings, commands, state, scheduler, dialogs};
+  counting::Form1 counting{settings, commands, state, scheduler, dialogs};
   LineIntake intake{state, log, settings, counting, scheduler};
   LinkSupervisor supervisor{LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},
                             CountingAccess{

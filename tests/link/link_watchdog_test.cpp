@@ -103,7 +103,7 @@ TEST(LinkWatchdog, ATripWhileTheMotorRunsDisablesStartAndShowsTheMotorStopped) {
   LinkConsole console(/*watchLink=*/true);
   ASSERT_TRUE(console.supervisor.openPort());
   console.counting.selectSource(QStringLiteral("Automat 1"));
-  console.counting.pressSpust();
+  console.counting.spustClick();
   ASSERT_TRUE(console.counting.motorRuns());
 
   console.scheduler.wait(5000);
@@ -121,7 +121,7 @@ TEST(LinkWatchdog, ThePortLostWhileTheMotorRunsIsShownAndReported) {
   LinkConsole console(/*watchLink=*/true);
   ASSERT_TRUE(console.supervisor.openPort());
   console.counting.selectSource(QStringLiteral("Automat 1"));
-  console.counting.pressSpust();
+  console.counting.spustClick();
 
   console.simPort.lose(QStringLiteral("Input/output error"));
 

@@ -2,7 +2,7 @@
 // loop in real time: the modal query window, its timer and the received replies interleave there
 // as they do in the program.
 #include "counting/current_counting.h"
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/line_checksum.h"
 #include "link/line_intake.h"
@@ -39,7 +39,7 @@ TEST(RealPort, StartUpQueriesGoOutOnTheLineAndAReplyIsDecoded) {
   state.firstRunMarker = QStringLiteral("1");
   TransferLog log(dir.path(), dialogs, [] { return false; });
   CommandSender commands(log, port);
-  counting::MainCounting counting(settings, commands, state, scheduler, dialogs);
+  counting::Form1 counting(settings, commands, state, scheduler, dialogs);
   counting.clearCountingState();
   LineIntake intake(state, log, settings, counting, scheduler);
   LinkSupervisor supervisor(LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},

@@ -5,7 +5,7 @@
 // machine was queried once and the channel settings applied.
 #pragma once
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/line_intake.h"
 #include "link/link_state.h"
@@ -100,7 +100,7 @@ class NastaveniRig {
   link::LinkState state;
   link::TransferLog log{dir.path(), dialogs, [this] { return settings.flag(Setting::logfile); }};
   link::CommandSender commands{log, port};
-  counting::MainCounting counting{settings, commands, state, scheduler, dialogs};
+  counting::Form1 counting{settings, commands, state, scheduler, dialogs};
   link::LineIntake intake{state, log, settings, counting, scheduler};
   link::LinkSupervisor supervisor{
       link::LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},

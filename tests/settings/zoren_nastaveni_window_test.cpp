@@ -3,7 +3,7 @@
 // and "NASTAV" shows the progress panel.
 #include "settings/zoren_nastaveni_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "tests/settings/nastaveni_rig.h"
 
 #include <QApplication>

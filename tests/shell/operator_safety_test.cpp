@@ -48,7 +48,7 @@ class OperatorSafety : public ::testing::Test {
   }
 
   Console& console() { return *rig.console; }
-  counting::MainCounting& counting() { return rig.console->counting(); }
+  counting::Form1& counting() { return rig.console->counting(); }
 
   // Counts `pieces` coins of U and Z with the motor, until the machine stops for counted out
   // coins and the prompt is up.

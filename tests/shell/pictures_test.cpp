@@ -2,9 +2,9 @@
 // virtual time, each picture the main window with the windows that stand over it. They are written
 // to the directory named by ZOREN_PICTURES_DIR (the README's command), otherwise to a temporary
 // one, so that every test run checks that they can still be made.
-#include "shell/main_window.h"
+#include "shell/form1_window.h"
 
-#include "counting/jam_wizard.h"
+#include "counting/blokovani.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"
 
@@ -83,7 +83,7 @@ class Pictures : public ::testing::Test {
 
 TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
   logInAsAdministrator();
-  counting::MainCounting& counting = rig.console->counting();
+  counting::Form1& counting = rig.console->counting();
   counting.selectSource(QStringLiteral("Automat 1"));
   rig.machine.feed().setRate(U, 6);
   rig.machine.feed().setRate(W, 3);
@@ -110,7 +110,7 @@ TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
   counting.closeStopPrompt();
 
   // A blocked track: the wizard on its second page, two hoppers marked.
-  counting::JamWizard& wizard = rig.console->jamWizard();
+  counting::Blokovani& wizard = rig.console->jamWizard();
   bool taken = false;
   rig.whenTrue([&] { return wizard.visible(); },
                [&] {

@@ -1,7 +1,7 @@
 // The records windows on screen, opened from the main menu in virtual time: a worker added in the
 // workers window logs in, a source added in the sources window is offered by the source picker,
 // the listing's side panel follows its grid, and the commands are refused while the motor runs.
-#include "shell/main_window.h"
+#include "shell/form1_window.h"
 
 #include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"

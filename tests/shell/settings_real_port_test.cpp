@@ -1,7 +1,7 @@
 // The administrator sets the machine up from the console, end to end and in real time: the console
 // on the program's own serial port, the zoren-machine program on its pseudo-terminal, the settings
 // window opened from the main menu and driven through its controls.
-#include "link/communication.h"
+#include "link/komunikace.h"
 #include "link/link_supervisor.h"
 #include "platform/qt/qt_scheduler.h"
 #include "platform/qt/qt_serial_port.h"
@@ -9,7 +9,7 @@
 #include "platform/sim/scripted_dialogs.h"
 #include "settings/settings_persistence.h"
 #include "shell/console.h"
-#include "shell/main_window.h"
+#include "shell/form1_window.h"
 #include "storage/codepage.h"
 #include "storage/file.h"
 #include "storage/table_registry.h"

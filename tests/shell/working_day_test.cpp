@@ -84,7 +84,7 @@ TEST(WorkingDay, FromStartUpToTheEndWithEveryKindOfStop) {
   EXPECT_TRUE(console.mainWindowVisible());
   EXPECT_FALSE(console.menuVisible(MenuItem::Spojeni));
   EXPECT_EQ(console.settingsRecord().text(Setting::xz), "50");  // read back from the machine
-  counting::MainCounting& counting = console.counting();
+  counting::Form1& counting = console.counting();
   EXPECT_EQ(counting.hopper(Channel::X).capacity, "50 ks");
   rig.scheduler.wait(200);
   EXPECT_EQ(counting.sumicka(), "0");
@@ -146,7 +146,7 @@ TEST(WorkingDay, FromStartUpToTheEndWithEveryKindOfStop) {
   rig.scheduler.wait(2000);
   const std::uint32_t countBeforeJam = rig.machine.count(U) - static_cast<std::uint32_t>(counting.counting()[Channel::U].baselineCount);
   rig.machine.blockTrack();
-  counting::JamWizard& wizard = console.jamWizard();
+  counting::Blokovani& wizard = console.jamWizard();
   rig.whenTrue([&] { return wizard.visible(); }, [&] {
     wizard.NextBtnClick();  // page 2: the reset step with nothing marked yet
     wizard.bbuClick();

@@ -1,4 +1,4 @@
-#include "shell/splash_window.h"
+#include "shell/splash_form_window.h"
 
 #include <QEvent>
 #include <QLinearGradient>

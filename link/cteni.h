@@ -31,14 +31,14 @@ namespace zoren::link {
 
 class CommandSender;
 
-class QueryWindow final : public platform::Observable {
+class Cteni final : public platform::Observable {
  public:
   static constexpr int kTickMs = 250;
 
-  QueryWindow(CommandSender& commands, platform::Scheduler& scheduler);
-  ~QueryWindow();
-  QueryWindow(const QueryWindow&) = delete;
-  QueryWindow& operator=(const QueryWindow&) = delete;
+  Cteni(CommandSender& commands, platform::Scheduler& scheduler);
+  ~Cteni();
+  Cteni(const Cteni&) = delete;
+  Cteni& operator=(const Cteni&) = delete;
 
   // Switches `cekani` on, sets `teplo` to 0 and shows the window modally: returns once the
   // window has closed itself, events running meanwhile.

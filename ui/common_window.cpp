@@ -1,10 +1,10 @@
-#include "link/common_window.h"
+#include "ui/common_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace zoren::link {
+namespace zoren::ui {
 
 QFont arialBold(int pixels) {
   QFont font(QStringLiteral("Arial"));
@@ -41,4 +41,4 @@ bool followVisibility(QWidget& window, bool visible, Modality modality) {
   return true;
 }
 
-}  // namespace zoren::link
+}  // namespace zoren::ui

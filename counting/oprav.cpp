@@ -1,4 +1,4 @@
-#include "counting/save_confirmation.h"
+#include "counting/oprav.h"
 
 #include "counting/counting_saver.h"
 #include "platform/scheduler.h"
@@ -11,17 +11,17 @@ constexpr int kModalPollMs = 10;
 
 }  // namespace
 
-SaveConfirmation::SaveConfirmation(MainCounting& counting, CountingSaver& saver, platform::Scheduler& scheduler)
+Oprav::Oprav(Form1& counting, CountingSaver& saver, platform::Scheduler& scheduler)
     : counting_(counting), saver_(saver), scheduler_(scheduler) {}
 
-void SaveConfirmation::showModal() {
+void Oprav::showModal() {
   FormActivate();
   visible_ = true;
   changed();
   while (visible_) scheduler_.wait(kModalPollMs);
 }
 
-void SaveConfirmation::FormActivate() {
+void Oprav::FormActivate() {
   const ScreenGeometry& geometry = counting_.screenGeometry();
   left_ = geometry.countingPanelLeft;
   top_ = geometry.countingPanelTop + kBelowPanelTop;
@@ -29,19 +29,19 @@ void SaveConfirmation::FormActivate() {
   changed();
 }
 
-void SaveConfirmation::BitBtn1Click() {
+void Oprav::BitBtn1Click() {
   counting_.inputs() = inputs_;
   counting_.inputsChanged();
   saver_.saveCounting(true);
   close();
 }
 
-void SaveConfirmation::BitBtn2Click() {
+void Oprav::BitBtn2Click() {
   saver_.saveCounting(false);
   close();
 }
 
-void SaveConfirmation::close() {
+void Oprav::close() {
   visible_ = false;
   changed();
 }

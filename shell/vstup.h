@@ -27,13 +27,13 @@ struct LoginResult {
   bool countSheetAllowed = false;  // the worker's SPRAVCE flag (always for the administrator)
 };
 
-class LoginWindow : public platform::Observable {
+class Vstup : public platform::Observable {
  public:
   inline static const QString kWrongPassword = QStringLiteral("Heslo nesouhlasí.");
   inline static const QString kVersionLabel = QStringLiteral("Program Zoren - verze 2.2.0");
 
   // `workers` is the open workers table in name order; `administratorPassword` gives `Edit2`.
-  LoginWindow(storage::TTableDataset& workers, platform::Dialogs& dialogs,
+  Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs,
               std::function<QString()> administratorPassword);
 
   // On show: no worker picked, the password empty, the focus on the password.

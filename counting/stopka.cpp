@@ -1,10 +1,10 @@
-#include "counting/stop_prompt.h"
+#include "counting/stopka.h"
 
 #include <algorithm>
 
 namespace zoren::counting {
 
-bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting, const ScreenGeometry& geometry) {
+bool Stopka::compose(const StopState& stop, const CurrentCounting& counting, const ScreenGeometry& geometry) {
   const QString currency = counting.currency;
   QString headline = QStringLiteral("PLNÝ ZÁSOBNÍK");
   if (stop.feedJammed) headline = QStringLiteral("VZPŘÍČENÍ MINCÍ V NÁSYPCE");
@@ -56,18 +56,18 @@ bool StopPrompt::compose(const StopState& stop, const CurrentCounting& counting,
   return !stop.countedOut;
 }
 
-void StopPrompt::placeVertically(const StopState& stop, const ScreenGeometry& geometry, bool keepSourcePickerFree) {
+void Stopka::placeVertically(const StopState& stop, const ScreenGeometry& geometry, bool keepSourcePickerFree) {
   const bool atTheBottom = stop.countedOut || keepSourcePickerFree;
   top_ = atTheBottom ? geometry.screenHeight - height_ - 20 : geometry.countingPanelTop + 10;
   changed();
 }
 
-void StopPrompt::show() {
+void Stopka::show() {
   visible_ = true;
   changed();
 }
 
-void StopPrompt::hide() {
+void Stopka::hide() {
   visible_ = false;
   changed();
 }

@@ -1,4 +1,4 @@
-#include "link/query_progress.h"
+#include "link/cteni.h"
 
 #include "link/command_sender.h"
 #include "link/commands.h"
@@ -14,16 +14,16 @@ constexpr int kModalPollMs = 10;
 
 }  // namespace
 
-QueryWindow::QueryWindow(CommandSender& commands, platform::Scheduler& scheduler)
+Cteni::Cteni(CommandSender& commands, platform::Scheduler& scheduler)
     : commands_(commands), scheduler_(scheduler) {
   cekani_ = scheduler_.createTimer(kTickMs, [this] { cekaniTimer(); });
 }
 
-QueryWindow::~QueryWindow() = default;
+Cteni::~Cteni() = default;
 
-bool QueryWindow::cekaniEnabled() const { return cekani_->enabled(); }
+bool Cteni::cekaniEnabled() const { return cekani_->enabled(); }
 
-void QueryWindow::showModal() {
+void Cteni::showModal() {
   cekani_->setEnabled(true);
   progress_ = 0;
   visible_ = true;
@@ -31,7 +31,7 @@ void QueryWindow::showModal() {
   while (visible_) scheduler_.wait(kModalPollMs);
 }
 
-void QueryWindow::cekaniTimer() {
+void Cteni::cekaniTimer() {
   progress_ += kProgressStep;
   changed();
   scheduler_.processEvents();

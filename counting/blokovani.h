@@ -33,7 +33,7 @@ struct LinkState;
 
 namespace zoren::counting {
 
-class MainCounting;
+class Form1;
 
 // One hopper check box of page 2 (`bbu` … `bbz`).
 struct HopperBox {
@@ -42,7 +42,7 @@ struct HopperBox {
   bool enabled = true;
 };
 
-class JamWizard final : public platform::Observable {
+class Blokovani final : public platform::Observable {
  public:
   static constexpr int kPageCount = 3;
   static constexpr int kNoPage = 0;
@@ -61,7 +61,7 @@ class JamWizard final : public platform::Observable {
   inline static const QString kResetLogText = QStringLiteral("Reset sachet z blokace");
 
   // Every reference must outlive the wizard.
-  JamWizard(MainCounting& counting, link::CommandSender& commands, link::LinkState& link,
+  Blokovani(Form1& counting, link::CommandSender& commands, link::LinkState& link,
             platform::Scheduler& scheduler, platform::Dialogs& dialogs);
 
   // The deferred stop's opening: the boxes captioned with coin value and currency, page 1, then
@@ -115,7 +115,7 @@ class JamWizard final : public platform::Observable {
   void resetStep();
   void close();
 
-  MainCounting& counting_;
+  Form1& counting_;
   link::CommandSender& commands_;
   link::LinkState& link_;
   platform::Scheduler& scheduler_;

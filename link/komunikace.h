@@ -63,7 +63,7 @@ struct ComLamps {
   friend bool operator==(const ComLamps&, const ComLamps&) = default;
 };
 
-class CommunicationWindow final : public platform::Observable {
+class Komunikace final : public platform::Observable {
  public:
   // The serial component's own set-up dialog: shown with the present settings, it gives the new
   // ones when the operator confirms with OK, nothing when the dialog is cancelled.
@@ -75,12 +75,12 @@ class CommunicationWindow final : public platform::Observable {
   static constexpr qsizetype kTerminalMaxLines = 500;
   static constexpr qsizetype kTerminalLineWidth = 256;
 
-  CommunicationWindow(platform::SerialPort& port, PortControl& control, LineIntake& intake,
+  Komunikace(platform::SerialPort& port, PortControl& control, LineIntake& intake,
                       platform::Scheduler& scheduler, platform::Dialogs& dialogs,
                       platform::SettingsStore& store);
-  ~CommunicationWindow();
-  CommunicationWindow(const CommunicationWindow&) = delete;
-  CommunicationWindow& operator=(const CommunicationWindow&) = delete;
+  ~Komunikace();
+  Komunikace(const Komunikace&) = delete;
+  Komunikace& operator=(const Komunikace&) = delete;
 
   void setSetupDialog(SetupDialog dialog) { setupDialog_ = std::move(dialog); }
 

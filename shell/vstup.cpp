@@ -1,20 +1,20 @@
-#include "shell/login.h"
+#include "shell/vstup.h"
 
 #include "platform/dialogs.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::shell {
 
-LoginWindow::LoginWindow(storage::TTableDataset& workers, platform::Dialogs& dialogs,
+Vstup::Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs,
                          std::function<QString()> administratorPassword)
     : workers_(workers), dialogs_(dialogs), administratorPassword_(std::move(administratorPassword)) {}
 
-void LoginWindow::show() {
+void Vstup::show() {
   visible_ = true;
   FormShow();
 }
 
-void LoginWindow::FormShow() {
+void Vstup::FormShow() {
   picked_.clear();
   password_.clear();
   // The password first: typed at once, the administrator's password logs in with no worker
@@ -23,7 +23,7 @@ void LoginWindow::FormShow() {
   changed();
 }
 
-QStringList LoginWindow::workerNames() const {
+QStringList Vstup::workerNames() const {
   QStringList names;
   if (!workers_.Active()) return names;
   const storage::TBookmark current = workers_.GetBookmark();
@@ -34,16 +34,16 @@ QStringList LoginWindow::workerNames() const {
   return names;
 }
 
-void LoginWindow::pickWorker(const QString& name) {
+void Vstup::pickWorker(const QString& name) {
   picked_ = name;
   workers_.Locate("JMENO", {storage::FieldValue(name.toStdString())}, {});
   focus_ = Focus::Password;
   changed();
 }
 
-void LoginWindow::setPassword(const QString& password) { password_ = password; }
+void Vstup::setPassword(const QString& password) { password_ = password; }
 
-void LoginWindow::BitBtn1Click() {
+void Vstup::BitBtn1Click() {
   LoginResult result;
   if (password_ == administratorPassword_()) {
     result = {Role::Administrator, {}, true};
@@ -63,7 +63,7 @@ void LoginWindow::BitBtn1Click() {
   if (accepted_) accepted_(result);
 }
 
-void LoginWindow::BitBtn2Click() {
+void Vstup::BitBtn2Click() {
   if (exit_) exit_();
 }
 

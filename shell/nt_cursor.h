@@ -13,14 +13,14 @@ class Timer;
 
 namespace zoren::shell {
 
-class BusyCursor : public platform::Observable {
+class NTCursor : public platform::Observable {
  public:
   static constexpr int kFrames = 12;
 
-  explicit BusyCursor(platform::Scheduler& scheduler);
-  ~BusyCursor();
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
+  explicit NTCursor(platform::Scheduler& scheduler);
+  ~NTCursor();
+  NTCursor(const NTCursor&) = delete;
+  NTCursor& operator=(const NTCursor&) = delete;
 
   // true starts (or keeps) the animation; false asks it to stop at the end of the cycle.
   void start(bool run);

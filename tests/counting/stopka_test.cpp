@@ -1,4 +1,4 @@
-#include "counting/stop_prompt.h"
+#include "counting/stopka.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@ namespace {
 
 using settings::Channel;
 
-class StopPromptTest : public ::testing::Test {
+class StopkaTest : public ::testing::Test {
  protected:
-  StopPromptTest() {
+  StopkaTest() {
     const qint32 values[] = {1, 2, 5, 10, 20, 50};
     const qint32 capacities[] = {1000, 1000, 1000, 500, 500, 500};
     for (const Channel channel : settings::kChannels) {
@@ -24,11 +24,11 @@ class StopPromptTest : public ::testing::Test {
 
   CurrentCounting counting;
   StopState stop;
-  StopPrompt prompt;
+  Stopka prompt;
   const ScreenGeometry geometry{768, 200, 40};
 };
 
-TEST_F(StopPromptTest, AFullHopperWithFewCoinsAsksToTakeThemOut) {
+TEST_F(StopkaTest, AFullHopperWithFewCoinsAsksToTakeThemOut) {
   counting[Channel::U].hopperFill = 3;
   stopWith({'U'});
   EXPECT_TRUE(prompt.compose(stop, counting, geometry));
@@ -42,7 +42,7 @@ TEST_F(StopPromptTest, AFullHopperWithFewCoinsAsksToTakeThemOut) {
   EXPECT_EQ(prompt.top(), 50);
 }
 
-TEST_F(StopPromptTest, FromFortyCoinsOnItAsksToSendTheRestThrough) {
+TEST_F(StopkaTest, FromFortyCoinsOnItAsksToSendTheRestThrough) {
   struct Case {
     qint32 fill;
     const char* action;
@@ -60,7 +60,7 @@ TEST_F(StopPromptTest, FromFortyCoinsOnItAsksToSendTheRestThrough) {
   EXPECT_EQ(prompt.duvod(), QStringLiteral("Vyprázdnit zásobník:50; Kč.\rPošli přes třídící dráhu:"));
 }
 
-TEST_F(StopPromptTest, TwoFullHoppersStandInChannelOrderAndTheLastSetsTheColour) {
+TEST_F(StopkaTest, TwoFullHoppersStandInChannelOrderAndTheLastSetsTheColour) {
   counting[Channel::U].hopperFill = 3;
   counting[Channel::Z].hopperFill = 460;
   stopWith({'Z', 'U'});
@@ -71,7 +71,7 @@ TEST_F(StopPromptTest, TwoFullHoppersStandInChannelOrderAndTheLastSetsTheColour)
   EXPECT_TRUE(prompt.duvod().startsWith(QStringLiteral("Vyprázdnit zásobník:1;50; Kč.")));
 }
 
-TEST_F(StopPromptTest, CountedOutCoinsAskToSaveAtTheBottomOfTheScreenWithoutBlinking) {
+TEST_F(StopkaTest, CountedOutCoinsAskToSaveAtTheBottomOfTheScreenWithoutBlinking) {
   counting[Channel::U].hopperFill = 3;
   stopWith({'U', 'T'});
   EXPECT_FALSE(prompt.compose(stop, counting, geometry));
@@ -83,7 +83,7 @@ TEST_F(StopPromptTest, CountedOutCoinsAskToSaveAtTheBottomOfTheScreenWithoutBlin
   EXPECT_EQ(prompt.top(), 768 - 120 - 20);
 }
 
-TEST_F(StopPromptTest, LaterReasonsWinTheHeadlineAndReasonButFullHoppersKeepTheirLines) {
+TEST_F(StopkaTest, LaterReasonsWinTheHeadlineAndReasonButFullHoppersKeepTheirLines) {
   counting[Channel::W].hopperFill = 900;
   stopWith({'W', 'E'});
   prompt.compose(stop, counting, geometry);
@@ -98,7 +98,7 @@ TEST_F(StopPromptTest, LaterReasonsWinTheHeadlineAndReasonButFullHoppersKeepThei
 
 // A stop with no reason known (the operator's own stop, a report without a reason letter, a prompt
 // brought up for an unsaved counting) names no hopper that is not full.
-TEST_F(StopPromptTest, AStopWithoutAReasonGetsANeutralHeadline) {
+TEST_F(StopkaTest, AStopWithoutAReasonGetsANeutralHeadline) {
   stopWith({'S'});
   prompt.compose(stop, counting, geometry);
   EXPECT_EQ(prompt.cosedeje(), QStringLiteral("MOTOR ZASTAVEN"));
@@ -109,10 +109,10 @@ TEST_F(StopPromptTest, AStopWithoutAReasonGetsANeutralHeadline) {
 
 // Over a known counting panel the prompt covers it whole, less 10 pixels each side; without a
 // source it leaves the source picker at the panel's top free.
-TEST_F(StopPromptTest, ThePromptSpansThePanelAndKeepsThePickerFreeWithoutASource) {
+TEST_F(StopkaTest, ThePromptSpansThePanelAndKeepsThePickerFreeWithoutASource) {
   stopWith({'S'});
   prompt.compose(stop, counting, geometry);
-  EXPECT_EQ(prompt.width(), StopPrompt::kDesignWidth);  // panel width unknown
+  EXPECT_EQ(prompt.width(), Stopka::kDesignWidth);  // panel width unknown
   prompt.compose(stop, counting, ScreenGeometry{768, 132, 8, 760});
   EXPECT_EQ(prompt.left(), 142);
   EXPECT_EQ(prompt.width(), 740);

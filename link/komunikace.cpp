@@ -1,4 +1,4 @@
-#include "link/communication.h"
+#include "link/komunikace.h"
 
 #include "link/line_intake.h"
 #include "platform/dialogs.h"
@@ -27,7 +27,7 @@ QString terminalForm(char character) {
 
 }  // namespace
 
-CommunicationWindow::CommunicationWindow(platform::SerialPort& port, PortControl& control, LineIntake& intake,
+Komunikace::Komunikace(platform::SerialPort& port, PortControl& control, LineIntake& intake,
                                          platform::Scheduler& scheduler, platform::Dialogs& dialogs,
                                          platform::SettingsStore& store)
     : port_(port), control_(control), intake_(intake), scheduler_(scheduler), dialogs_(dialogs), store_(store) {
@@ -44,16 +44,16 @@ CommunicationWindow::CommunicationWindow(platform::SerialPort& port, PortControl
   lineStatePoll_ = scheduler_.createTimer(kLineStatePollMs, [this] { refreshLineStates(); });
 }
 
-CommunicationWindow::~CommunicationWindow() = default;
+Komunikace::~Komunikace() = default;
 
-void CommunicationWindow::show() { open(false); }
+void Komunikace::show() { open(false); }
 
-void CommunicationWindow::showModal() {
+void Komunikace::showModal() {
   open(true);
   while (visible_) scheduler_.wait(kModalPollMs);
 }
 
-void CommunicationWindow::open(bool modal) {
+void Komunikace::open(bool modal) {
   if (!visible_) modal_ = modal;
   visible_ = true;
   updateLineStatePolling();
@@ -61,7 +61,7 @@ void CommunicationWindow::open(bool modal) {
   changed();
 }
 
-void CommunicationWindow::close() {
+void Komunikace::close() {
   if (!visible_) return;
   visible_ = false;
   updateLineStatePolling();
@@ -70,7 +70,7 @@ void CommunicationWindow::close() {
   if (!store_.sync()) dialogs_.warn(QStringLiteral("Nastavení portu se nepodařilo uložit."));
 }
 
-void CommunicationWindow::ConnectClick(bool down) {
+void Komunikace::ConnectClick(bool down) {
   connectDown_ = down;
   changed();
   if (!down) {
@@ -83,25 +83,25 @@ void CommunicationWindow::ConnectClick(bool down) {
   }
 }
 
-void CommunicationWindow::Button3Click() {
-  if (!setupDialog_) throw std::logic_error("CommunicationWindow: no port set-up dialog");
+void Komunikace::Button3Click() {
+  if (!setupDialog_) throw std::logic_error("Komunikace: no port set-up dialog");
   if (const auto chosen = setupDialog_(port_.settings())) port_.setSettings(*chosen);
 }
 
-void CommunicationWindow::received(const QByteArray& bytes) {
+void Komunikace::received(const QByteArray& bytes) {
   for (const char character : bytes) showTerminalCharacter(character);
   lightTrafficLamp(&ComLamps::rx, *rxHold_);
   changed();
   intake_.receive(bytes);
 }
 
-void CommunicationWindow::sent(const QByteArray& bytes) {
+void Komunikace::sent(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   lightTrafficLamp(&ComLamps::tx, *txHold_);
   changed();
 }
 
-void CommunicationWindow::portOpened() {
+void Komunikace::portOpened() {
   connectCaption_ = QStringLiteral("Odpojit");
   connectDown_ = true;
   updateLineStatePolling();
@@ -109,7 +109,7 @@ void CommunicationWindow::portOpened() {
   changed();
 }
 
-void CommunicationWindow::portClosed() {
+void Komunikace::portClosed() {
   connectCaption_ = QStringLiteral("Spojit");
   connectDown_ = false;
   updateLineStatePolling();
@@ -117,7 +117,7 @@ void CommunicationWindow::portClosed() {
   changed();
 }
 
-void CommunicationWindow::showTerminalCharacter(char character) {
+void Komunikace::showTerminalCharacter(char character) {
   if (character == '\r') return;
   if (character == '\n') {
     terminal_.append(QString());
@@ -133,7 +133,7 @@ void CommunicationWindow::showTerminalCharacter(char character) {
   if (terminal_.size() > kTerminalMaxLines) terminal_.removeFirst();
 }
 
-void CommunicationWindow::refreshLineStates() {
+void Komunikace::refreshLineStates() {
   const auto states = port_.isOpen() ? port_.lineStates() : std::nullopt;
   const platform::LineStates shown = states.value_or(platform::LineStates{});
   ComLamps lamps = lamps_;
@@ -146,11 +146,11 @@ void CommunicationWindow::refreshLineStates() {
   changed();
 }
 
-void CommunicationWindow::updateLineStatePolling() {
+void Komunikace::updateLineStatePolling() {
   lineStatePoll_->setEnabled(visible_ && port_.isOpen());
 }
 
-void CommunicationWindow::lightTrafficLamp(bool ComLamps::*lamp, platform::Timer& hold) {
+void Komunikace::lightTrafficLamp(bool ComLamps::*lamp, platform::Timer& hold) {
   lamps_.*lamp = true;
   hold.setEnabled(false);
   hold.setEnabled(true);

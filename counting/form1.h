@@ -8,7 +8,7 @@
 #pragma once
 
 #include "counting/current_counting.h"
-#include "counting/stop_prompt.h"
+#include "counting/stopka.h"
 #include "counting/stop_state.h"
 #include "link/counting_hooks.h"
 #include "platform/observable.h"
@@ -62,13 +62,13 @@ struct Continuations {
   std::function<void()> focusSourcePicker;         // put the keyboard focus on the source picker
 };
 
-class MainCounting final : public link::CountingHooks, public platform::Observable {
+class Form1 final : public link::CountingHooks, public platform::Observable {
  public:
-  MainCounting(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
+  Form1(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
                platform::Scheduler& scheduler, platform::Dialogs& dialogs);
-  ~MainCounting() override;
-  MainCounting(const MainCounting&) = delete;
-  MainCounting& operator=(const MainCounting&) = delete;
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
 
   void setContinuations(Continuations continuations) { continuations_ = std::move(continuations); }
   void setScreenGeometry(const ScreenGeometry& geometry) { geometry_ = geometry; }
@@ -84,12 +84,9 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
 
   // Operations of the counting.
   void showMotorState(bool on);
-  // The start/stop action; `spust`'s down state has already been set by the caller.
+  // A click on `spust` (also F5, the prompt's continue and the wizard's finish): the button goes
+  // down when it was up and up when it was down, then the motor starts or stops accordingly.
   void spustClick();
-  // A click on `spust`, which has just become `down`.
-  void spustClicked(bool down);
-  // F5, the prompt's continue and the wizard's finish: invert `spust` and run its action.
-  void pressSpust();
   void clearCountingState();
   void applyChannelSettings();
   void takeBaselines();
@@ -128,7 +125,7 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   [[nodiscard]] const CurrentCounting& counting() const { return counting_; }
   [[nodiscard]] StopState& stopState() { return stop_; }
   [[nodiscard]] const StopState& stopState() const { return stop_; }
-  [[nodiscard]] StopPrompt& stopPrompt() { return prompt_; }
+  [[nodiscard]] Stopka& stopPrompt() { return prompt_; }
   [[nodiscard]] CountingInputs& inputs() { return inputs_; }
   [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
   void inputsChanged() { changed(); }
@@ -167,6 +164,8 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
   [[nodiscard]] bool blinking() const;
 
  private:
+  // The start/stop action of `spust` in its present down state.
+  void startOrStopMotor();
   void showNoSourceWindow();
   void resetHopperHighlights();
   void sendPendingSumReset();
@@ -186,7 +185,7 @@ class MainCounting final : public link::CountingHooks, public platform::Observab
 
   CurrentCounting counting_;
   StopState stop_;
-  StopPrompt prompt_;
+  Stopka prompt_;
   CountingInputs inputs_;
 
   QString sumicka_ = QStringLiteral("0");

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "shell/form1_window.h"
 
 #include "counting/blokovani_window.h"
 #include "counting/oprav_window.h"
@@ -15,7 +15,7 @@
 #include "records/zdroje_window.h"
 #include "reports/sestavfrm_window.h"
 #include "settings/zoren_nastaveni_window.h"
-#include "shell/busy_cursor_window.h"
+#include "shell/nt_cursor_window.h"
 #include "shell/console.h"
 #include "shell/counting_panel_window.h"
 #include "shell/hopper_panel_window.h"
@@ -58,7 +58,7 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
 
   createChildWindows(scheduler);
   createHotKeys(globalHotKeys);
-  busyCursor_ = new BusyCursorWindow(console_.busyCursor(), this);
+  busyCursor_ = new TNTCursor(console_.busyCursor(), this);
 
   console_.onFocusSourcePicker([this] { panel_->sourcePicker().setFocus(); });
   console_.onQuit([this] {

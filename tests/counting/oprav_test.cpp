@@ -6,9 +6,9 @@
 namespace zoren::counting::testing {
 namespace {
 
-class SaveConfirmationTest : public ConsoleFixture {
+class OpravTest : public ConsoleFixture {
  protected:
-  SaveConfirmationTest() {
+  OpravTest() {
     countingReadyToSave();
   }
 
@@ -27,7 +27,7 @@ class SaveConfirmationTest : public ConsoleFixture {
   StoredRow savedRow() { return storedRows(table, registry, kProgramDirectory).byRecord.at(0); }
 };
 
-TEST_F(SaveConfirmationTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingPanel) {
+TEST_F(OpravTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingPanel) {
   wrongCounting([this] {
     EXPECT_EQ(confirmation.left(), 200);
     EXPECT_EQ(confirmation.top(), 55);
@@ -42,7 +42,7 @@ TEST_F(SaveConfirmationTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingP
   EXPECT_FALSE(counting.stopPrompt().visible());
 }
 
-TEST_F(SaveConfirmationTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
+TEST_F(OpravTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
   wrongCounting([this] {
     confirmation.inputs().banknotes = QStringLiteral("999");
     confirmation.inputs().source = QStringLiteral("Automat 2");
@@ -54,7 +54,7 @@ TEST_F(SaveConfirmationTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
   EXPECT_EQ(text(row, "ZDROJ"), QStringLiteral("Automat 1"));
 }
 
-TEST_F(SaveConfirmationTest, AnoSavesACorrectCountingWithTheCorrectedInputs) {
+TEST_F(OpravTest, AnoSavesACorrectCountingWithTheCorrectedInputs) {
   QString sourceShownDuringSave;
   table.AfterPost = [this, &sourceShownDuringSave](storage::TDataSet&) { sourceShownDuringSave = counting.inputs().source; };
   wrongCounting([this] {

@@ -1,6 +1,6 @@
-#include "counting/jam_wizard.h"
+#include "counting/blokovani.h"
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"
 #include "link/link_state.h"
@@ -19,36 +19,36 @@ constexpr int kModalPollMs = 10;
 
 }  // namespace
 
-const QString JamWizard::kUvodHeader = QStringLiteral(
+const QString Blokovani::kUvodHeader = QStringLiteral(
     "Jsem pomocník pro odstranění problému se zablokovanou třídící dráhou,\r\nkterý Vám pomůže odstranit "
     "vzniklý problém a správně dopočítat mince k danému zdroji.");
-const QString JamWizard::kUvodTitle = QStringLiteral("Blokace dráhy !");
-const QString JamWizard::kUvodProcedure = QStringLiteral(
+const QString Blokovani::kUvodTitle = QStringLiteral("Blokace dráhy !");
+const QString Blokovani::kUvodProcedure = QStringLiteral(
     "Postup:\r\n1. vypněte počítačku\r\n2. všimněte si, která čidla na dráze jsou nebo mohla být blokována "
     "mincemi - budou vynulována\r\n3. vysuňte zásobníky s mincemi, aby do nich nedopadaly zablokované mince z "
     "dráhy\r\n4. vyberte zablokované mince z třídící dráhy a vhoďte je zpátky do násypky\r\n5. odstraňte "
     "příčinu zablokování, např. poškozenou minci, nečistotu\r\n6. zkontrolujte, zda mince nepřepadly mimo "
     "zásobníky\r\n7. zasuňte zásobníky\r\n8. zapněte počítačku\r\n9. pokračujte - tlačítko další ");
-const QString JamWizard::kNulovaniHeader = QStringLiteral(
+const QString Blokovani::kNulovaniHeader = QStringLiteral(
     "Jsem pomocník pro odstranění problému se zablokovanou třídící dráhou, který Vám pomůže odstranit "
     "vzniklý problém a správně dopočítat mince k danému zdroji.");
-const QString JamWizard::kNulovaniInstructions = QStringLiteral(
+const QString Blokovani::kNulovaniInstructions = QStringLiteral(
     "1. Zkontrolujte zásobníky a označte ty, v kterých jsou nebo mohou být pomíchané mince plus označte "
     "všechny zásobníky, jejichž čidla byla blokována.\r\n\r\n2. Vysypejte označené zásobníky všechny "
     "najednou zpět do násypky. Pokud se všechny nevejdou do násypky, použijte pomocnou nádobu, např. kyblík, "
     "pytlík, truhlík.");
-const QString JamWizard::kNulovaniNote = QStringLiteral(
+const QString Blokovani::kNulovaniNote = QStringLiteral(
     "pozn.: Nejpřesnější výsledek se docílí přepočítáním všech zásobníků, avšak kompletní přepočítání zabere "
     "hodně času. Proto, je-li jisté, že v některých zásobnících nedošlo k pomíchání či k nepřesnému "
     "spočítání mincí, není nutno je označovat.");
-const QString JamWizard::kHotovoTitle = QStringLiteral("Hotovo");
-const QString JamWizard::kHotovoText = QStringLiteral(
+const QString Blokovani::kHotovoTitle = QStringLiteral("Hotovo");
+const QString Blokovani::kHotovoText = QStringLiteral(
     "Stlačením tlačítka Dokončit se spustí motor. Poté můžete dokončit počítání zdroje. Celková korigovaná "
     "suma je zobrazena červeně, jelikož se neshoduje s údajem na počítačce. Po uložení daného počítání "
     "celková suma opět zčerná. Tímto jsou mince správně přepočítány.");
-const QString JamWizard::kHotovoFarewell = QStringLiteral("Na ne brzkou shledanou - Váš pomocník");
+const QString Blokovani::kHotovoFarewell = QStringLiteral("Na ne brzkou shledanou - Váš pomocník");
 
-JamWizard::JamWizard(MainCounting& counting, link::CommandSender& commands, link::LinkState& link,
+Blokovani::Blokovani(Form1& counting, link::CommandSender& commands, link::LinkState& link,
                      platform::Scheduler& scheduler, platform::Dialogs& dialogs)
     : counting_(counting), commands_(commands), link_(link), scheduler_(scheduler), dialogs_(dialogs) {
   for (const Channel channel : kChannels) {
@@ -56,7 +56,7 @@ JamWizard::JamWizard(MainCounting& counting, link::CommandSender& commands, link
   }
 }
 
-QString JamWizard::pageName(int page) {
+QString Blokovani::pageName(int page) {
   switch (page) {
     case 1: return QStringLiteral("Uvod");
     case 2: return QStringLiteral("Nulovani");
@@ -65,7 +65,7 @@ QString JamWizard::pageName(int page) {
   }
 }
 
-void JamWizard::showModal() {
+void Blokovani::showModal() {
   const CurrentCounting& counting = counting_.counting();
   for (const Channel channel : kChannels) {
     boxes_[slotOf(channel)].caption = QString::number(counting[channel].coinValue) + counting.currency;
@@ -76,14 +76,14 @@ void JamWizard::showModal() {
   while (visible_) scheduler_.wait(kModalPollMs);
 }
 
-void JamWizard::enterPage(int page) {
+void Blokovani::enterPage(int page) {
   page_ = page;
   nextEnabled_ = true;
   if (PageManagerGetNextPage(page) == kNoPage) nextEnabled_ = false;
   changed();
 }
 
-int JamWizard::PageManagerGetNextPage(int currentPage) {
+int Blokovani::PageManagerGetNextPage(int currentPage) {
   switch (currentPage) {
     case 1: hopperRule(); break;
     case 2: resetStep(); break;
@@ -94,7 +94,7 @@ int JamWizard::PageManagerGetNextPage(int currentPage) {
   return currentPage >= 1 && currentPage < kPageCount ? currentPage + 1 : kNoPage;
 }
 
-void JamWizard::hopperRule() {
+void Blokovani::hopperRule() {
   konecnikVisible_ = false;
   const CurrentCounting& counting = counting_.counting();
   for (const Channel channel : kChannels) {
@@ -104,7 +104,7 @@ void JamWizard::hopperRule() {
   }
 }
 
-void JamWizard::resetStep() {
+void Blokovani::resetStep() {
   nextEnabled_ = false;
   changed();
   std::set<Channel> marked;
@@ -132,7 +132,7 @@ void JamWizard::resetStep() {
   changed();
 }
 
-void JamWizard::NextBtnClick() {
+void Blokovani::NextBtnClick() {
   if (!visible_ || !nextEnabled_) return;
   const int leaving = page_;
   const int next = PageManagerGetNextPage(leaving);
@@ -141,15 +141,15 @@ void JamWizard::NextBtnClick() {
   enterPage(next);
 }
 
-void JamWizard::CloseBtnClick() { close(); }
+void Blokovani::CloseBtnClick() { close(); }
 
-void JamWizard::konecnikClick() {
+void Blokovani::konecnikClick() {
   close();
   counting_.stopState().trackBlocked = false;
-  counting_.pressSpust();
+  counting_.spustClick();
 }
 
-void JamWizard::boxClick(Channel channel) {
+void Blokovani::boxClick(Channel channel) {
   HopperBox& box = boxes_[slotOf(channel)];
   if (!visible_ || !box.enabled) return;
   box.checked = !box.checked;
@@ -157,7 +157,7 @@ void JamWizard::boxClick(Channel channel) {
   changed();
 }
 
-void JamWizard::close() {
+void Blokovani::close() {
   visible_ = false;
   changed();
 }

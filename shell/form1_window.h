@@ -28,7 +28,7 @@ class QtReportPreview;
 
 namespace zoren::shell {
 
-class BusyCursorWindow;
+class TNTCursor;
 class Console;
 class CountingPanel;
 class HopperPanel;
@@ -83,7 +83,7 @@ class TForm1 final : public QMainWindow {
   QAction* konec_ = nullptr;
   std::map<platform::HotKey, QShortcut*> shortcuts_;
   std::unique_ptr<platform::GlobalHotKeys> globalHotKeys_;
-  BusyCursorWindow* busyCursor_ = nullptr;
+  TNTCursor* busyCursor_ = nullptr;
   std::unique_ptr<reports::QtReportPreview> reportPreview_;
   bool shownByConsole_ = false;
   bool ended_ = false;

@@ -22,7 +22,7 @@ struct ScreenGeometry {
   int countingPanelWidth = 0;  // 0: not known, the prompt keeps its design width
 };
 
-class StopPrompt : public platform::Observable {
+class Stopka : public platform::Observable {
  public:
   static constexpr int kDesignHeight = 123;
   static constexpr int kDesignWidth = 608;

@@ -1,4 +1,4 @@
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 
 #include "link/command_sender.h"
 #include "link/link_state.h"
@@ -18,9 +18,9 @@ namespace {
 using settings::Channel;
 using settings::Setting;
 
-class MainCountingTest : public ::testing::Test {
+class Form1Test : public ::testing::Test {
  protected:
-  MainCountingTest() {
+  Form1Test() {
     port.open();
     link.firstRunMarker = QStringLiteral("1");
     counting.setScreenGeometry(geometry);
@@ -54,7 +54,7 @@ class MainCountingTest : public ::testing::Test {
   link::LinkState link;
   link::TransferLog log{dir.path(), dialogs, [] { return false; }};
   link::CommandSender sender{log, port};
-  MainCounting counting{settingsRecord, sender, link, scheduler, dialogs};
+  Form1 counting{settingsRecord, sender, link, scheduler, dialogs};
   const ScreenGeometry geometry{768, 200, 40};
   std::vector<bool> saves;
   int confirmations = 0;
@@ -62,7 +62,7 @@ class MainCountingTest : public ::testing::Test {
   int focusRequests = 0;
 };
 
-TEST_F(MainCountingTest, ACountReportShowsTheMachinesSumLessItsBaseAndTheHopperFills) {
+TEST_F(Form1Test, ACountReportShowsTheMachinesSumLessItsBaseAndTheHopperFills) {
   report({1000, 999, 3, 0, 1, 2}, 100);
   // 1000×1 + 999×2 + 3×5 + 0 + 1×20 + 2×50 = 3133
   EXPECT_EQ(counting.sumicka(), "3033");
@@ -77,7 +77,7 @@ TEST_F(MainCountingTest, ACountReportShowsTheMachinesSumLessItsBaseAndTheHopperF
   EXPECT_EQ(counting.counting().totalPieces, 2005);
 }
 
-TEST_F(MainCountingTest, TheSpeedIsPiecesPerMinuteOfTheLastSecond) {
+TEST_F(Form1Test, TheSpeedIsPiecesPerMinuteOfTheLastSecond) {
   report({0, 0, 0, 0, 0, 0});
   scheduler.wait(1000);
   report({5, 2, 0, 0, 0, 0});
@@ -91,7 +91,7 @@ TEST_F(MainCountingTest, TheSpeedIsPiecesPerMinuteOfTheLastSecond) {
   EXPECT_EQ(counting.rychlost(), "-300");
 }
 
-TEST_F(MainCountingTest, InCorrectionModeTheSumIsTheConsolesOwnAndRed) {
+TEST_F(Form1Test, InCorrectionModeTheSumIsTheConsolesOwnAndRed) {
   report({100, 10, 0, 0, 0, 0});
   counting.takeBaselines();
   report({150, 20, 0, 0, 0, 0}, 400);
@@ -106,7 +106,7 @@ TEST_F(MainCountingTest, InCorrectionModeTheSumIsTheConsolesOwnAndRed) {
   EXPECT_TRUE(counting.sumickaRed());
 }
 
-TEST_F(MainCountingTest, AnOverflowAbandonsTheReportKeepsTheDisplayAndIsReportedOnce) {
+TEST_F(Form1Test, AnOverflowAbandonsTheReportKeepsTheDisplayAndIsReportedOnce) {
   report({10, 0, 0, 0, 0, 0});
   for (const Channel channel : settings::kChannels) counting.counting()[channel].coinValue = 50;
   report({16'777'215, 16'777'215, 16'777'215, 0, 0, 0});  // 2 516 582 250 > 2^31 − 1
@@ -119,7 +119,7 @@ TEST_F(MainCountingTest, AnOverflowAbandonsTheReportKeepsTheDisplayAndIsReported
   EXPECT_EQ(counting.sumicka(), "50");
 }
 
-TEST_F(MainCountingTest, AHopperOfCapacityZeroDoesNotStopTheOthers) {
+TEST_F(Form1Test, AHopperOfCapacityZeroDoesNotStopTheOthers) {
   link::ChannelValues capacities{1000, 0, 1000, 500, 500, 500};
   counting.capacitiesReported(capacities);
   report({7, 9, 11, 0, 0, 0});
@@ -129,8 +129,8 @@ TEST_F(MainCountingTest, AHopperOfCapacityZeroDoesNotStopTheOthers) {
   EXPECT_EQ(counting.sumicka(), "80");
 }
 
-TEST_F(MainCountingTest, StartingWithoutASourceNeverStartsTheMotor) {
-  counting.spustClicked(true);
+TEST_F(Form1Test, StartingWithoutASourceNeverStartsTheMotor) {
+  counting.spustClick();
   EXPECT_EQ(sentSinceLastLook(), "M=0\r\n");
   EXPECT_FALSE(counting.spustDown());
   EXPECT_EQ(counting.spustCaption(), "SPUSTIT F5");
@@ -139,7 +139,7 @@ TEST_F(MainCountingTest, StartingWithoutASourceNeverStartsTheMotor) {
   EXPECT_EQ(focusRequests, 1);
 }
 
-TEST_F(MainCountingTest, StartAndStopFromTheConsole) {
+TEST_F(Form1Test, StartAndStopFromTheConsole) {
   EXPECT_EQ(counting.spustCaption(), "SPUSTIT\r\n F5");
   counting.selectSource("Automat 1");
   report({5, 0, 0, 0, 0, 0});
@@ -161,7 +161,7 @@ TEST_F(MainCountingTest, StartAndStopFromTheConsole) {
   EXPECT_EQ(sentSinceLastLook(), "");
 }
 
-TEST_F(MainCountingTest, TheMachinesMotorReportWithoutASourceStopsItAgain) {
+TEST_F(Form1Test, TheMachinesMotorReportWithoutASourceStopsItAgain) {
   counting.motorReportedRunning();
   EXPECT_EQ(sentSinceLastLook(), "M=0\r\n");
   EXPECT_TRUE(counting.noSourceWindowVisible());
@@ -173,7 +173,7 @@ TEST_F(MainCountingTest, TheMachinesMotorReportWithoutASourceStopsItAgain) {
   EXPECT_FALSE(counting.noSourceWindowVisible());
 }
 
-TEST_F(MainCountingTest, AStopBringsThePromptUpASecondLaterAndItsHoppersBlink) {
+TEST_F(Form1Test, AStopBringsThePromptUpASecondLaterAndItsHoppersBlink) {
   counting.selectSource("Automat 1");
   report({1003, 0, 0, 0, 0, 0});
   counting.motorReportedStopped('U');
@@ -206,7 +206,7 @@ TEST_F(MainCountingTest, AStopBringsThePromptUpASecondLaterAndItsHoppersBlink) {
   EXPECT_EQ(counting.stopPrompt().akce(), "");
 }
 
-TEST_F(MainCountingTest, F8SavesOnlyWhileThePromptIsUp) {
+TEST_F(Form1Test, F8SavesOnlyWhileThePromptIsUp) {
   counting.selectSource("Automat 1");
   counting.hotKeyF8();
   EXPECT_TRUE(saves.empty());
@@ -224,9 +224,9 @@ TEST_F(MainCountingTest, F8SavesOnlyWhileThePromptIsUp) {
   EXPECT_FALSE(counting.stopPrompt().visible());
 }
 
-TEST_F(MainCountingTest, ABlockedTrackOpensTheWizardInsteadOfThePrompt) {
+TEST_F(Form1Test, ABlockedTrackOpensTheWizardInsteadOfThePrompt) {
   counting.selectSource("Automat 1");
-  counting.pressSpust();
+  counting.spustClick();
   sentSinceLastLook();
   counting.hotKeyCtrlAltB();
   EXPECT_EQ(sentSinceLastLook(), "M=0\r\n");
@@ -243,7 +243,7 @@ TEST_F(MainCountingTest, ABlockedTrackOpensTheWizardInsteadOfThePrompt) {
   EXPECT_EQ(wizardOpenings, 2);
 }
 
-TEST_F(MainCountingTest, ApplyingTheSettingsShowsThemAndWritesTheMachinesValuesBack) {
+TEST_F(Form1Test, ApplyingTheSettingsShowsThemAndWritesTheMachinesValuesBack) {
   settingsRecord.setText(Setting::mena, "EUR");
   counting.coinValuesReported({1, 2, 5, 10, 20, 100});
   counting.capacitiesReported({1000, 1000, 800, 500, 500, 250});
@@ -256,7 +256,7 @@ TEST_F(MainCountingTest, ApplyingTheSettingsShowsThemAndWritesTheMachinesValuesB
   EXPECT_EQ(settingsRecord.text(Setting::wz), "800");
 }
 
-TEST_F(MainCountingTest, ClearingTakesTheChannelSettingsAndSurvivesDamagedOnes) {
+TEST_F(Form1Test, ClearingTakesTheChannelSettingsAndSurvivesDamagedOnes) {
   settingsRecord.setText(Setting::xh, "abc");
   settingsRecord.setText(Setting::yz, "750");
   link.silenceCounter = 40;
@@ -269,11 +269,11 @@ TEST_F(MainCountingTest, ClearingTakesTheChannelSettingsAndSurvivesDamagedOnes) 
   EXPECT_EQ(link.silenceCounter, 0);
 }
 
-TEST_F(MainCountingTest, TheReverseRunOnlyWhileTheMotorStands) {
+TEST_F(Form1Test, TheReverseRunOnlyWhileTheMotorStands) {
   counting.reverseClick();
   EXPECT_EQ(sentSinceLastLook(), "#\r\n");
   counting.selectSource("Automat 1");
-  counting.pressSpust();
+  counting.spustClick();
   sentSinceLastLook();
   counting.reverseClick();
   EXPECT_EQ(sentSinceLastLook(), "");

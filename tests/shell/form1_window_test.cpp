@@ -2,14 +2,14 @@
 // through its controls, the main window shows the counting, the hoppers filling and blinking, the
 // menus of the role, the progress panel and the busy cursor, and forwards the hot keys, the
 // buttons and the close request.
-#include "shell/main_window.h"
+#include "shell/form1_window.h"
 
-#include "link/common_window.h"
+#include "ui/common_window.h"
 #include "link/link_supervisor.h"
 #include "platform/qt/global_hot_keys.h"
-#include "shell/busy_cursor_window.h"
+#include "shell/nt_cursor_window.h"
 #include "shell/hopper_panel_window.h"
-#include "shell/splash_window.h"
+#include "shell/splash_form_window.h"
 #include "tests/shell/console_rig.h"
 
 #include <QAction>
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, AWorkerCountsCoinsAndTheWindowShowsTheSumsTheHoppersAndTh
   rig.scheduler.wait(2000);
   auto& spust = child<QPushButton>(*form, QStringLiteral("spust"));
   EXPECT_TRUE(spust.isChecked());
-  EXPECT_EQ(spust.text(), link::shownText(console().counting().spustCaption()));
+  EXPECT_EQ(spust.text(), ui::shownText(console().counting().spustCaption()));
   EXPECT_NE(label("sumicka").text(), QStringLiteral("0"));
   EXPECT_EQ(label("sumicka").text(), console().counting().sumicka());
   EXPECT_EQ(label("kacky").text(), QStringLiteral("Kč"));
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, TheProgressPanelAndTheBusyCursorFollowTheirLogic) {
   console().progressPanel().hide();
   EXPECT_TRUE(panel.isHidden());
 
-  const auto& cursor = child<BusyCursorWindow>(*form, QStringLiteral("NTCursor"));
+  const auto& cursor = child<TNTCursor>(*form, QStringLiteral("NTCursor"));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   console().busyCursor().start(true);
   rig.scheduler.wait(150);

@@ -6,7 +6,7 @@
 // without saving.
 #pragma once
 
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 #include "platform/observable.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ namespace zoren::counting {
 
 class CountingSaver;
 
-class SaveConfirmation final : public platform::Observable {
+class Oprav final : public platform::Observable {
  public:
   inline static const QString kCaption = QStringLiteral("Opravení zadání");
   inline static const QString kTitle = QStringLiteral("OPRAVA\r\n ZADÁNÍ");
@@ -34,7 +34,7 @@ class SaveConfirmation final : public platform::Observable {
   static constexpr int kBelowPanelTop = 15;
 
   // Every reference must outlive the window.
-  SaveConfirmation(MainCounting& counting, CountingSaver& saver, platform::Scheduler& scheduler);
+  Oprav(Form1& counting, CountingSaver& saver, platform::Scheduler& scheduler);
 
   // Shows the window modally: FormActivate, then events run until an answer closes it.
   void showModal();
@@ -66,7 +66,7 @@ class SaveConfirmation final : public platform::Observable {
  private:
   void close();
 
-  MainCounting& counting_;
+  Form1& counting_;
   CountingSaver& saver_;
   platform::Scheduler& scheduler_;
   SourceRows sourceRows_;

@@ -1,4 +1,4 @@
-#include "counting/main_counting.h"
+#include "counting/form1.h"
 
 #include "common/checked_int.h"
 #include "link/command_sender.h"
@@ -34,7 +34,7 @@ qint32 settingNumber(const settings::SettingsRecord& record, settings::Setting s
 
 }  // namespace
 
-MainCounting::MainCounting(settings::SettingsRecord& settings, link::CommandSender& commands,
+Form1::Form1(settings::SettingsRecord& settings, link::CommandSender& commands,
                            link::LinkState& link, platform::Scheduler& scheduler, platform::Dialogs& dialogs)
     : settings_(settings), commands_(commands), link_(link), scheduler_(scheduler), dialogs_(dialogs) {
   speedTimer_ = scheduler_.createTimer(1000, [this] { xTimer(); });
@@ -43,11 +43,11 @@ MainCounting::MainCounting(settings::SettingsRecord& settings, link::CommandSend
   speedTimer_->setEnabled(true);
 }
 
-MainCounting::~MainCounting() = default;
+Form1::~Form1() = default;
 
 // ---- from the line intake
 
-void MainCounting::storeCountReport(const link::ChannelValues& machineCounts, qint32 sumBase) {
+void Form1::storeCountReport(const link::ChannelValues& machineCounts, qint32 sumBase) {
   if (heldReport_) {
     *heldReport_ = {machineCounts, sumBase};
     return;
@@ -85,7 +85,7 @@ void MainCounting::storeCountReport(const link::ChannelValues& machineCounts, qi
   counting_.sumBase = sumBase;
 }
 
-bool MainCounting::countersWentBack(const link::ChannelValues& machineCounts) const {
+bool Form1::countersWentBack(const link::ChannelValues& machineCounts) const {
   if (countingSaved()) return false;
   for (const Channel channel : kChannels) {
     const std::size_t slot = slotOf(channel);
@@ -94,7 +94,7 @@ bool MainCounting::countersWentBack(const link::ChannelValues& machineCounts) co
   return false;
 }
 
-void MainCounting::releaseHeldReport() {
+void Form1::releaseHeldReport() {
   if (!heldReport_) return;
   const HeldReport held = *heldReport_;
   heldReport_.reset();
@@ -108,7 +108,7 @@ void MainCounting::releaseHeldReport() {
   processCountReport();
 }
 
-void MainCounting::markSaved() {
+void Form1::markSaved() {
   releaseHeldReport();
   link::ChannelValues counts{};
   for (const Channel channel : kChannels) counts[slotOf(channel)] = counting_[channel].machineCount;
@@ -116,7 +116,7 @@ void MainCounting::markSaved() {
   changed();
 }
 
-bool MainCounting::resetSumAfterSaving() {
+bool Form1::resetSumAfterSaving() {
   if (!commands_.portOpen()) {
     sumResetPending_ = true;
     changed();
@@ -128,11 +128,11 @@ bool MainCounting::resetSumAfterSaving() {
   return true;
 }
 
-void MainCounting::sendPendingSumReset() {
+void Form1::sendPendingSumReset() {
   if (sumResetPending_) resetSumAfterSaving();
 }
 
-void MainCounting::processCountReport() {
+void Form1::processCountReport() {
   if (heldReport_) return;
   CountResult result;
   try {
@@ -164,7 +164,7 @@ void MainCounting::processCountReport() {
   changed();
 }
 
-void MainCounting::motorReportedRunning() {
+void Form1::motorReportedRunning() {
   if (sourceSelected()) {
     showMotorState(true);
     return;
@@ -174,31 +174,31 @@ void MainCounting::motorReportedRunning() {
   showNoSourceWindow();
 }
 
-void MainCounting::motorReportedStopped(char reason) {
+void Form1::motorReportedStopped(char reason) {
   showMotorState(false);
   stop_.stopped = true;
   stop_.markReason(reason);
   deferredStop_->setEnabled(true);
 }
 
-void MainCounting::capacitiesReported(const link::ChannelValues& capacities) {
+void Form1::capacitiesReported(const link::ChannelValues& capacities) {
   for (const Channel channel : kChannels) counting_[channel].hopperCapacity = capacities[slotOf(channel)];
 }
 
-void MainCounting::coinValuesReported(const link::ChannelValues& coinValues) {
+void Form1::coinValuesReported(const link::ChannelValues& coinValues) {
   for (const Channel channel : kChannels) counting_[channel].coinValue = coinValues[slotOf(channel)];
 }
 
 // ---- the counting's operations
 
-void MainCounting::showMotorState(bool on) {
+void Form1::showMotorState(bool on) {
   sourcePickerEnabled_ = !on;
   spustCaption_ = on ? kSpustStop : kSpustStart;
   spustDown_ = on;
   changed();
 }
 
-void MainCounting::spustClick() {
+void Form1::startOrStopMotor() {
   if (!sourceSelected()) {
     spustDown_ = false;
     showNoSourceWindow();
@@ -225,14 +225,12 @@ void MainCounting::spustClick() {
   closeStopPrompt();
 }
 
-void MainCounting::spustClicked(bool down) {
-  spustDown_ = down;
-  spustClick();
+void Form1::spustClick() {
+  spustDown_ = !spustDown_;
+  startOrStopMotor();
 }
 
-void MainCounting::pressSpust() { spustClicked(!spustDown_); }
-
-void MainCounting::clearCountingState() {
+void Form1::clearCountingState() {
   for (const Channel channel : kChannels) {
     ChannelRecord& record = counting_[channel];
     record = ChannelRecord{};
@@ -243,7 +241,7 @@ void MainCounting::clearCountingState() {
   link_.silenceCounter = 0;
 }
 
-void MainCounting::applyChannelSettings() {
+void Form1::applyChannelSettings() {
   counting_.currency = settings_.text(settings::Setting::mena);
   qint64 hopperTotal = 0;
   for (const Channel channel : kChannels) {
@@ -261,59 +259,59 @@ void MainCounting::applyChannelSettings() {
   changed();
 }
 
-void MainCounting::takeBaselines() {
+void Form1::takeBaselines() {
   for (ChannelRecord& record : counting_.channels) record.baselineCount = record.machineCount;
 }
 
-void MainCounting::xTimer() {
+void Form1::xTimer() {
   speed_ = QString::number((static_cast<qint64>(counting_.totalPieces) - counting_.previousTotalPieces) * 60);
   counting_.previousTotalPieces = counting_.totalPieces;
   changed();
 }
 
-void MainCounting::reverseClick() {
+void Form1::reverseClick() {
   if (!spustDown_) commands_.SendCommand(link::commands::reverseOnce());
 }
 
-void MainCounting::selectSource(const QString& source) {
+void Form1::selectSource(const QString& source) {
   inputs_.source = source;
   changed();
 }
 
-void MainCounting::enableSourcePicker() {
+void Form1::enableSourcePicker() {
   sourcePickerEnabled_ = true;
   changed();
 }
 
-void MainCounting::focusSourcePicker() {
+void Form1::focusSourcePicker() {
   if (continuations_.focusSourcePicker) continuations_.focusSourcePicker();
 }
 
-void MainCounting::setSpustEnabled(bool enabled) {
+void Form1::setSpustEnabled(bool enabled) {
   spustEnabled_ = enabled;
   changed();
 }
 
-void MainCounting::linkChanged(bool open) {
+void Form1::linkChanged(bool open) {
   spustEnabled_ = open;
   if (!open && spustDown_) showMotorState(false);
   if (open) sendPendingSumReset();
   changed();
 }
 
-void MainCounting::closeNoSourceWindow() {
+void Form1::closeNoSourceWindow() {
   noSourceWindowVisible_ = false;
   changed();
 }
 
-QString MainCounting::resetMenuCaption(Channel channel) const {
+QString Form1::resetMenuCaption(Channel channel) const {
   return QStringLiteral("Reset šachty: ") + QString::number(counting_[channel].coinValue) + QStringLiteral(",- ") +
          counting_.currency;
 }
 
-bool MainCounting::blinking() const { return blinkTimer_->enabled(); }
+bool Form1::blinking() const { return blinkTimer_->enabled(); }
 
-void MainCounting::showNoSourceWindow() {
+void Form1::showNoSourceWindow() {
   sourcePickerEnabled_ = true;
   spustDown_ = false;
   if (continuations_.focusSourcePicker) continuations_.focusSourcePicker();
@@ -321,13 +319,13 @@ void MainCounting::showNoSourceWindow() {
   changed();
 }
 
-QString MainCounting::currencyAmount(qint64 amount) const {
+QString Form1::currencyAmount(qint64 amount) const {
   return QString::number(amount) + QLatin1Char(' ') + counting_.currency;
 }
 
 // ---- stops
 
-void MainCounting::odpocitaniTimer() {
+void Form1::odpocitaniTimer() {
   deferredStop_->setEnabled(false);
   scheduler_.processEvents();
   // Composed now too: a prompt brought up for an unsaved counting must not show an old stop.
@@ -340,7 +338,7 @@ void MainCounting::odpocitaniTimer() {
   }
 }
 
-void MainCounting::blinkaniTimer() {
+void Form1::blinkaniTimer() {
   blinkPhase_ = !blinkPhase_;
   for (const Channel channel : kChannels) {
     if (!stop_.isHopperFull(channel)) continue;
@@ -351,14 +349,14 @@ void MainCounting::blinkaniTimer() {
   changed();
 }
 
-void MainCounting::resetHopperHighlights() {
+void Form1::resetHopperHighlights() {
   for (HopperDisplay& hopper : hoppers_) {
     hopper.valueInTextColour = true;
     hopper.raised = true;
   }
 }
 
-void MainCounting::closeStopPrompt() {
+void Form1::closeStopPrompt() {
   prompt_.hide();
   stop_.clear();
   blinkTimer_->setEnabled(false);
@@ -368,38 +366,38 @@ void MainCounting::closeStopPrompt() {
 
 // Without a source neither going on nor saving can work: the operator is told, and the prompt
 // stays (clear of the source picker) until a source is picked.
-void MainCounting::continueClick() {
+void Form1::continueClick() {
   if (!sourceSelected()) return showNoSourceWindow();
   closeStopPrompt();
-  pressSpust();
+  spustClick();
 }
 
-void MainCounting::coinsCountedClick() {
+void Form1::coinsCountedClick() {
   if (!sourceSelected()) return showNoSourceWindow();
   if (continuations_.saveCounting) continuations_.saveCounting(true);
   closeStopPrompt();
 }
 
-void MainCounting::wrongCountingClick() {
+void Form1::wrongCountingClick() {
   if (continuations_.showSaveConfirmation) continuations_.showSaveConfirmation();
   closeStopPrompt();
 }
 
-void MainCounting::hotKeyF5() {
-  if (spustClickable()) pressSpust();
+void Form1::hotKeyF5() {
+  if (spustClickable()) spustClick();
 }
 
-void MainCounting::hotKeyF8() {
+void Form1::hotKeyF8() {
   if (prompt_.visible()) coinsCountedClick();
 }
 
-void MainCounting::requestStopPrompt(bool asCountedOut) {
+void Form1::requestStopPrompt(bool asCountedOut) {
   stop_.stopped = asCountedOut;
   stop_.countedOut = asCountedOut;
   if (!deferredStop_->enabled()) deferredStop_->setEnabled(true);
 }
 
-void MainCounting::hotKeyCtrlAltB() {
+void Form1::hotKeyCtrlAltB() {
   commands_.SendCommand(link::commands::motorStopByHotKey());
   showMotorState(false);
   stop_.stopped = true;

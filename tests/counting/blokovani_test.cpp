@@ -16,9 +16,9 @@ using platform::DialogAnswer;
 
 constexpr int U = 0, V = 1, Z = 5;
 
-class JamWizardTest : public ConsoleFixture {
+class BlokovaniTest : public ConsoleFixture {
  protected:
-  JamWizardTest() {
+  BlokovaniTest() {
     port.onReceived([this](const QByteArray& bytes) { intake.receive(bytes); });
     // Channel U's hopper holds 500 coins from the countings before; the machine's sum was reset.
     machine.setCount(U, 500);
@@ -31,7 +31,7 @@ class JamWizardTest : public ConsoleFixture {
 
   // Starts the motor, counts `coins` of each channel given and blocks the track.
   void countAndBlock(std::vector<std::pair<int, std::uint32_t>> coins) {
-    counting.pressSpust();
+    counting.spustClick();
     scheduler.wait(200);
     for (const auto& [channel, pieces] : coins) machine.countCoins(channel, pieces);
     machine.blockTrack();
@@ -58,7 +58,7 @@ class JamWizardTest : public ConsoleFixture {
   link::LineIntake intake{link, log, settingsRecord, counting, scheduler};
 };
 
-TEST_F(JamWizardTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountingSavesWhatWasCounted) {
+TEST_F(BlokovaniTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountingSavesWhatWasCounted) {
   countAndBlock({{U, 120}, {Z, 7}});
   bool finished = false;
   whenTrue([this] { return wizard.visible(); }, [&] {
@@ -121,7 +121,7 @@ TEST_F(JamWizardTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountin
   EXPECT_EQ(counting.sumicka(), QStringLiteral("0"));
 }
 
-TEST_F(JamWizardTest, ASecondBlockageKeepsTheChannelCorrectedEarlierMarkedAndResetsItAtOnce) {
+TEST_F(BlokovaniTest, ASecondBlockageKeepsTheChannelCorrectedEarlierMarkedAndResetsItAtOnce) {
   countAndBlock({{U, 120}});
   whenTrue([this] { return wizard.visible(); }, [this] {
     wizard.NextBtnClick();
@@ -152,7 +152,7 @@ TEST_F(JamWizardTest, ASecondBlockageKeepsTheChannelCorrectedEarlierMarkedAndRes
   EXPECT_FALSE(machine.motorRunning());
 }
 
-TEST_F(JamWizardTest, AMachineThatIsOffFailsTheOneSecondTestAndTheWizardStaysOnItsFirstPage) {
+TEST_F(BlokovaniTest, AMachineThatIsOffFailsTheOneSecondTestAndTheWizardStaysOnItsFirstPage) {
   countAndBlock({{U, 5}});
   bool tested = false;
   whenTrue([this] { return wizard.visible(); }, [&] {

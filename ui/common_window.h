@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace zoren::link {
+namespace zoren::ui {
 
 // `text` with every "\r\n" and every lone "\r" turned into "\n".
 [[nodiscard]] QString shownText(const QString& text);
@@ -29,4 +29,4 @@ enum class Modality { Modeless, ApplicationModal };
 // can place it before the first paint.
 bool followVisibility(QWidget& window, bool visible, Modality modality);
 
-}  // namespace zoren::link
+}  // namespace zoren::ui

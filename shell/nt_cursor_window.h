@@ -1,5 +1,5 @@
 // The busy cursor on screen: twelve frames of a spinner drawn at start, shown as the application's
-// override cursor by the frame shell::BusyCursor holds (0: the override is removed and the normal
+// override cursor by the frame shell::NTCursor holds (0: the override is removed and the normal
 // cursors return).
 #pragma once
 
@@ -10,18 +10,18 @@
 
 namespace zoren::shell {
 
-class BusyCursor;
+class NTCursor;
 
-class BusyCursorWindow final : public QObject {
+class TNTCursor final : public QObject {
   Q_OBJECT
  public:
   static constexpr int kSize = 32;
   // Renders `logic` from now on; it must outlive this object.
-  explicit BusyCursorWindow(BusyCursor& logic, QObject* parent = nullptr);
+  explicit TNTCursor(NTCursor& logic, QObject* parent = nullptr);
   // Removes the override cursor if it is still set.
-  ~BusyCursorWindow() override;
-  BusyCursorWindow(const BusyCursorWindow&) = delete;
-  BusyCursorWindow& operator=(const BusyCursorWindow&) = delete;
+  ~TNTCursor() override;
+  TNTCursor(const TNTCursor&) = delete;
+  TNTCursor& operator=(const TNTCursor&) = delete;
 
   // Frame 1 … 12.
   [[nodiscard]] const QCursor& frameCursor(int frame) const { return frames_.at(static_cast<std::size_t>(frame - 1)); }
@@ -31,7 +31,7 @@ class BusyCursorWindow final : public QObject {
  private:
   void render();
 
-  BusyCursor& logic_;
+  NTCursor& logic_;
   std::array<QCursor, 12> frames_;
   int shown_ = 0;
 };

@@ -1,20 +1,20 @@
-#include "shell/busy_cursor.h"
+#include "shell/nt_cursor.h"
 
 #include "platform/scheduler.h"
 
 namespace zoren::shell {
 
-BusyCursor::BusyCursor(platform::Scheduler& scheduler)
+NTCursor::NTCursor(platform::Scheduler& scheduler)
     : timer_(scheduler.createTimer(150, [this] { TimerTimer(); })) {}
 
-BusyCursor::~BusyCursor() = default;
+NTCursor::~NTCursor() = default;
 
-void BusyCursor::start(bool run) {
+void NTCursor::start(bool run) {
   stopRequested_ = !run;
   if (!timer_->enabled()) timer_->setEnabled(run);
 }
 
-void BusyCursor::TimerTimer() {
+void NTCursor::TimerTimer() {
   if (++frame_ > kFrames) {
     frame_ = 1;
     if (stopRequested_) {
@@ -25,6 +25,6 @@ void BusyCursor::TimerTimer() {
   changed();
 }
 
-bool BusyCursor::running() const { return timer_->enabled(); }
+bool NTCursor::running() const { return timer_->enabled(); }
 
 }  // namespace zoren::shell

@@ -1,6 +1,6 @@
-#include "shell/busy_cursor_window.h"
+#include "shell/nt_cursor_window.h"
 
-#include "shell/busy_cursor.h"
+#include "shell/nt_cursor.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,7 +15,7 @@ namespace {
 // Frame `frame` (1 … 12): a ring of twelve spokes, the spoke at `frame` o'clock darkest and the
 // ones behind it fading.
 QCursor spinnerFrame(int frame) {
-  constexpr int kSize = BusyCursorWindow::kSize;
+  constexpr int kSize = TNTCursor::kSize;
   constexpr int kSpokes = 12;
   QPixmap picture(kSize, kSize);
   picture.fill(Qt::transparent);
@@ -38,18 +38,18 @@ QCursor spinnerFrame(int frame) {
 
 }  // namespace
 
-BusyCursorWindow::BusyCursorWindow(BusyCursor& logic, QObject* parent) : QObject(parent), logic_(logic) {
+TNTCursor::TNTCursor(NTCursor& logic, QObject* parent) : QObject(parent), logic_(logic) {
   setObjectName(QStringLiteral("NTCursor"));
-  for (int frame = 1; frame <= BusyCursor::kFrames; ++frame) frames_.at(static_cast<std::size_t>(frame - 1)) = spinnerFrame(frame);
+  for (int frame = 1; frame <= NTCursor::kFrames; ++frame) frames_.at(static_cast<std::size_t>(frame - 1)) = spinnerFrame(frame);
   logic_.subscribe([this] { render(); });
   render();
 }
 
-BusyCursorWindow::~BusyCursorWindow() {
+TNTCursor::~TNTCursor() {
   if (shown_ != 0) QGuiApplication::restoreOverrideCursor();
 }
 
-void BusyCursorWindow::render() {
+void TNTCursor::render() {
   const int frame = logic_.frame();
   if (frame == shown_) return;
   if (frame == 0) {

@@ -16,7 +16,7 @@ const std::string kCountReport =
 TEST(FirstRun, TheWindowComesFirstShowsTrafficWithoutDecodingAndTheStoredSettingsOpenTheLink) {
   LinkConsole console;
   console.state.firstRunMarker = QStringLiteral("0");
-  CommunicationWindow& window = console.supervisor.komunikace();
+  Komunikace& window = console.supervisor.komunikace();
   SerialSettings chosen;
   chosen.port = QStringLiteral("COM3");
   chosen.baudRate = 19200;
@@ -68,7 +68,7 @@ TEST(FirstRun, NothingHappensOnceTheMarkerIsSet) {
 
 TEST(Connect, AFailedOpeningLeavesTheButtonUpAndTellsTheOperatorWhy) {
   LinkConsole console;
-  CommunicationWindow& window = console.supervisor.komunikace();
+  Komunikace& window = console.supervisor.komunikace();
   console.supervisor.Komunikace1Click();
   console.simPort.setOpenFailure(QStringLiteral("Permission denied"));
 
@@ -101,13 +101,13 @@ TEST(MenuCommands, OdpojitTogglesThePortAndBothCommandsAreRefusedWhileTheMotorRu
   EXPECT_EQ(console.supervisor.spojeniCaption(), QStringLiteral("ODPOJIT"));
 
   console.counting.selectSource(QStringLiteral("Automat 1"));
-  console.counting.pressSpust();
+  console.counting.spustClick();
   console.supervisor.spojeniClick();
   console.supervisor.Komunikace1Click();
   EXPECT_TRUE(console.port.isOpen());
   EXPECT_FALSE(console.supervisor.komunikace().visible());
 
-  console.counting.pressSpust();
+  console.counting.spustClick();
   console.supervisor.Komunikace1Click();
   EXPECT_TRUE(console.supervisor.komunikace().visible());
   console.supervisor.spojeniClick();
@@ -119,7 +119,7 @@ TEST(MenuCommands, OdpojitTogglesThePortAndBothCommandsAreRefusedWhileTheMotorRu
 
 TEST(Setup, ConfirmedSettingsApplyAtOnceAndClosingStoresThem) {
   LinkConsole console;
-  CommunicationWindow& window = console.supervisor.komunikace();
+  Komunikace& window = console.supervisor.komunikace();
   ASSERT_TRUE(console.supervisor.openPort());
   console.supervisor.Komunikace1Click();
 
@@ -155,7 +155,7 @@ TEST(Setup, AStoreThatCannotBeWrittenIsReported) {
     bool sync() override { return false; }
   } unwritable;
   LinkConsole console;
-  CommunicationWindow window(console.port, console.supervisor, console.intake, console.scheduler, console.dialogs,
+  Komunikace window(console.port, console.supervisor, console.intake, console.scheduler, console.dialogs,
                              unwritable);
   window.show();
   window.BitBtn1Click();
@@ -165,7 +165,7 @@ TEST(Setup, AStoreThatCannotBeWrittenIsReported) {
 
 TEST(Lamps, LineStatesShowWhileOpenAndTrafficLampsLightBriefly) {
   LinkConsole console;
-  CommunicationWindow& window = console.supervisor.komunikace();
+  Komunikace& window = console.supervisor.komunikace();
   console.simPort.setLineStates(platform::LineStates{true, false, false, true});
   console.supervisor.Komunikace1Click();
   EXPECT_EQ(window.lamps(), ComLamps{});  // closed: dark
@@ -174,7 +174,7 @@ TEST(Lamps, LineStatesShowWhileOpenAndTrafficLampsLightBriefly) {
   EXPECT_EQ(window.lamps(), (ComLamps{true, false, false, true, false, false}));
 
   console.simPort.setLineStates(platform::LineStates{false, true, true, false});
-  console.scheduler.wait(CommunicationWindow::kLineStatePollMs);
+  console.scheduler.wait(Komunikace::kLineStatePollMs);
   EXPECT_EQ(window.lamps(), (ComLamps{false, true, true, false, false, false}));
 
   console.counting.reverseClick();  // sends "#"
@@ -182,13 +182,13 @@ TEST(Lamps, LineStatesShowWhileOpenAndTrafficLampsLightBriefly) {
   console.scheduler.wait(30);
   EXPECT_TRUE(window.lamps().tx);
   EXPECT_TRUE(window.lamps().rx);
-  console.scheduler.wait(CommunicationWindow::kTrafficLampMs);
+  console.scheduler.wait(Komunikace::kTrafficLampMs);
   EXPECT_FALSE(window.lamps().tx);
   EXPECT_FALSE(window.lamps().rx);
 
   // A port that cannot read its modem lines leaves the lamps dark and stays open.
   console.simPort.setLineStates(std::nullopt);
-  console.scheduler.wait(CommunicationWindow::kLineStatePollMs);
+  console.scheduler.wait(Komunikace::kLineStatePollMs);
   EXPECT_EQ(window.lamps(), ComLamps{});
   EXPECT_TRUE(console.port.isOpen());
 
@@ -199,7 +199,7 @@ TEST(Lamps, LineStatesShowWhileOpenAndTrafficLampsLightBriefly) {
 
 TEST(Terminal, ShowsWhatArrivesReadablyAndStaysBounded) {
   LinkConsole console;
-  CommunicationWindow& window = console.supervisor.komunikace();
+  Komunikace& window = console.supervisor.komunikace();
   ASSERT_TRUE(console.supervisor.openPort());
 
   console.simPort.deliver(QByteArray("L07C\r\nbad\x07\x1B[2J\x7F\xE8\r\n"));
@@ -209,13 +209,13 @@ TEST(Terminal, ShowsWhatArrivesReadablyAndStaysBounded) {
 
   QByteArray flood;
   for (int line = 0; line < 600; ++line) flood += "O K " + QByteArray::number(line) + "\r\n";
-  flood += QByteArray(CommunicationWindow::kTerminalLineWidth + 10, 'x');
+  flood += QByteArray(Komunikace::kTerminalLineWidth + 10, 'x');
   console.simPort.deliver(flood);
   console.scheduler.wait(1);
   const QStringList& lines = window.terminalLines();
-  EXPECT_EQ(lines.size(), CommunicationWindow::kTerminalMaxLines);
+  EXPECT_EQ(lines.size(), Komunikace::kTerminalMaxLines);
   EXPECT_EQ(lines.at(lines.size() - 3), QStringLiteral("O K 599"));
-  EXPECT_EQ(lines.at(lines.size() - 2).size(), CommunicationWindow::kTerminalLineWidth);
+  EXPECT_EQ(lines.at(lines.size() - 2).size(), Komunikace::kTerminalLineWidth);
   EXPECT_EQ(lines.last(), QStringLiteral("xxxxxxxxxx"));
 }
 
