@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "records/counting_calc.h"
+#include "records/table_fields.h"
 #include "storage/common.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
@@ -17,6 +18,7 @@
 namespace zoren::counting {
 namespace {
 
+namespace counting_table = records::counting_table;
 using settings::kChannels;
 using settings::slotOf;
 
@@ -60,7 +62,8 @@ storage::FieldValue dateValue(const QDate& date) {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-void setChannelFields(storage::TTableDataset& table, const char* const names[6], const PerChannel<qint32>& values) {
+void setChannelFields(storage::TTableDataset& table, const records::ChannelFieldNames& names,
+                      const PerChannel<qint32>& values) {
   for (std::size_t slot = 0; slot < values.size(); ++slot) {
     table.FieldByName(names[slot]).setAsFloat(values[slot]);
   }
@@ -112,26 +115,21 @@ CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counti
 }
 
 void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& record) {
-  static const char* const kPieces[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
-  static const char* const kCounts[] = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
-  static const char* const kCapacities[] = {"UDAVKA", "VDAVKA", "WDAVKA", "XDAVKA", "YDAVKA", "ZDAVKA"};
-  static const char* const kCoinValues[] = {"H1", "H2", "H3", "H4", "H5", "H6"};
-
   table.Append();
   try {
-    table.FieldByName("SIFRA").setAsBoolean(record.correct);
-    table.FieldByName("DAT_PC").setValue(dateValue(record.savedOn));
-    table.FieldByName("DAT_WORKER").setValue(dateValue(record.collectedOn));
-    table.FieldByName("PORIDIL").setAsString(utf8(record.worker));
-    table.FieldByName("ZDROJ").setAsString(utf8(record.source));
-    setChannelFields(table, kCoinValues, record.coinValues);
-    setChannelFields(table, kPieces, record.pieces);
-    setChannelFields(table, kCounts, record.counts);
-    setChannelFields(table, kCapacities, record.capacities);
-    table.FieldByName("ZORENSUMA").setAsFloat(record.sum);
-    table.FieldByName("POZNAMKA").setAsString(utf8(record.remark));
-    table.FieldByName("BANKOVKY").setAsFloat(record.banknotes);
-    table.FieldByName("INVENTURA").setAsFloat(record.inventory);
+    table.FieldByName(counting_table::kSifra).setAsBoolean(record.correct);
+    table.FieldByName(counting_table::kDatPc).setValue(dateValue(record.savedOn));
+    table.FieldByName(counting_table::kDatWorker).setValue(dateValue(record.collectedOn));
+    table.FieldByName(counting_table::kPoridil).setAsString(utf8(record.worker));
+    table.FieldByName(counting_table::kZdroj).setAsString(utf8(record.source));
+    setChannelFields(table, counting_table::kCoinValues, record.coinValues);
+    setChannelFields(table, counting_table::kPieces, record.pieces);
+    setChannelFields(table, counting_table::kSensors, record.counts);
+    setChannelFields(table, counting_table::kPackageSizes, record.capacities);
+    table.FieldByName(counting_table::kZorensuma).setAsFloat(record.sum);
+    table.FieldByName(counting_table::kPoznamka).setAsString(utf8(record.remark));
+    table.FieldByName(counting_table::kBankovky).setAsFloat(record.banknotes);
+    table.FieldByName(counting_table::kInventura).setAsFloat(record.inventory);
     table.Post();
   } catch (...) {
     // A row left in insert mode would be posted by the next Post of anyone sharing the table.

@@ -15,6 +15,7 @@
 #include "platform/sim/memory_settings_store.h"
 #include "platform/sim/sim_scheduler.h"
 #include "platform/sim/sim_serial_port.h"
+#include "records/table_fields.h"
 #include "settings/settings_persistence.h"
 #include "shell/console.h"
 #include "storage/file.h"
@@ -121,7 +122,7 @@ class ConsoleRun {
         scheduler_, dialogs_, port_, store_, registry_, QStringLiteral("/zoren"), QSize(1024, 768)});
     storage::TTableDataset& sources = console_->sourcesTable();
     sources.Append();
-    sources.FieldByName("TYP").setAsString("Automat 1");
+    sources.FieldByName(records::sources_table::kTyp).setAsString("Automat 1");
     sources.Post();
     console_->onQuit([this] { ended_ = true; });
   }

@@ -2,6 +2,7 @@
 #include "records/counting_calc.h"
 
 #include "common/checked_int.h"
+#include "records/table_fields.h"
 
 #include <cmath>
 #include <limits>
@@ -43,15 +44,14 @@ std::function<void(storage::TDataSet&)> countingFieldsCalculator(const storage::
     storage::TField* plusbank;
   } fields{};
   for (std::size_t i = 0; i < 6; ++i) {
-    const std::string channel = std::to_string(i + 1);
-    fields.pieces[i] = &table.FieldByName("P" + channel);
-    fields.coinValues[i] = &table.FieldByName("H" + channel);
+    fields.pieces[i] = &table.FieldByName(counting_table::kPieces[i]);
+    fields.coinValues[i] = &table.FieldByName(counting_table::kCoinValues[i]);
   }
-  fields.banknotes = &table.FieldByName("BANKOVKY");
-  fields.celkem = &table.FieldByName("celkem");
-  fields.suma = &table.FieldByName("suma");
-  fields.hodnota = &table.FieldByName("hodnota");
-  fields.plusbank = &table.FieldByName("plusbank");
+  fields.banknotes = &table.FieldByName(counting_table::kBankovky);
+  fields.celkem = &table.FieldByName(counting_table::kCelkem);
+  fields.suma = &table.FieldByName(counting_table::kSuma);
+  fields.hodnota = &table.FieldByName(counting_table::kHodnota);
+  fields.plusbank = &table.FieldByName(counting_table::kPlusbank);
   return [fields](storage::TDataSet&) {
     std::array<double, 6> pieces{};
     std::array<double, 6> coinValues{};

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "records/progress_panel.h"
+#include "records/table_fields.h"
 #include "storage/file.h"
 #include "storage/paged_file.h"
 #include "storage/table_dataset.h"
@@ -128,7 +129,7 @@ void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFro
   counting_.DisableControls();
   copy_.DisableControls();
   try {
-    const storage::TField& collected = counting_.FieldByName("DAT_WORKER");
+    const storage::TField& collected = counting_.FieldByName(counting_table::kDatWorker);
     const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
     const auto& sourceFields = counting_.Fields();
     const auto& targetFields = copy_.Fields();

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "records/record_reports.h"
+#include "records/table_fields.h"
 #include "reports/report_preview.h"
 #include "storage/table_dataset.h"
 
@@ -30,7 +31,7 @@ NavigatorSetup workersNavigator() {
 Databaze::Databaze(storage::TTableDataset& workers, platform::Scheduler& scheduler, platform::Dialogs& dialogs,
                    const QLocale& locale)
     : RecordEditor(workers, scheduler, dialogs, locale, workersNavigator(),
-                   {{"JMENO", ControlKind::Edit}, {"HESLO", ControlKind::Edit}, {"SPRAVCE", ControlKind::CheckBox}}),
+                   {{workers_table::kJmeno, ControlKind::Edit}, {workers_table::kHeslo, ControlKind::Edit}, {workers_table::kSpravce, ControlKind::CheckBox}}),
       scheduler_(scheduler),
       locale_(locale) {}
 

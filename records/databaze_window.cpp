@@ -1,5 +1,6 @@
 #include "records/databaze_window.h"
 
+#include "records/table_fields.h"
 #include "ui/common_window.h"
 #include "records/databaze.h"
 #include "records/records_window.h"
@@ -18,16 +19,16 @@ Tdatabaze::Tdatabaze(Databaze& logic, QWidget* parent) : QDialog(parent), logic_
 
   auto* page = new QWidget(this);
   auto* edits = new QGridLayout(page);
-  addBoundControl(logic_, "JMENO", ControlKind::Edit, "DBEdit1", QStringLiteral("Jméno:"), *edits, 0)
+  addBoundControl(logic_, workers_table::kJmeno, ControlKind::Edit, "DBEdit1", QStringLiteral("Jméno:"), *edits, 0)
       ->setToolTip(ui::shownText(QStringLiteral("Výběrové jméno.\r\nSlouží k identifikaci.")));
-  addBoundControl(logic_, "HESLO", ControlKind::Edit, "DBEdit2", QStringLiteral("Podpis:"), *edits, 1)
+  addBoundControl(logic_, workers_table::kHeslo, ControlKind::Edit, "DBEdit2", QStringLiteral("Podpis:"), *edits, 1)
       ->setToolTip(ui::shownText(QStringLiteral("Řetězec, kterým\r\nmůže zaměstnanec vstoupit\r\ndo programu.")));
-  addBoundControl(logic_, "SPRAVCE", ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"), *edits, 2);
+  addBoundControl(logic_, workers_table::kSpravce, ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"), *edits, 2);
 
   QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,
-                                                  {{"JMENO", QStringLiteral("Jméno")},
-                                                   {"HESLO", QStringLiteral("Heslo")},
-                                                   {"SPRAVCE", QStringLiteral("Výpiska"), Qt::AlignCenter}},
+                                                  {{workers_table::kJmeno, QStringLiteral("Jméno")},
+                                                   {workers_table::kHeslo, QStringLiteral("Heslo")},
+                                                   {workers_table::kSpravce, QStringLiteral("Výpiska"), Qt::AlignCenter}},
                                                   "BitBtn2");
   print->setToolTip(QStringLiteral("Vytiskne sestavu databáze"));
   connect(print, &QPushButton::clicked, this, [this] { logic_.BitBtn2Click(); });

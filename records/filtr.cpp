@@ -1,6 +1,7 @@
 #include "records/filtr.h"
 
 #include "platform/scheduler.h"
+#include "records/table_fields.h"
 #include "storage/dataset.h"
 
 namespace zoren::records {
@@ -25,8 +26,8 @@ Filtr::Filtr(storage::TDataSet& workers, storage::TDataSet& sources, const QDate
   choice_.from = created;
   choice_.to = created;
   choice_.workers.push_back({kAdministratorEntry, true});
-  for (CheckedEntry& worker : namesOf(workers, "JMENO")) choice_.workers.push_back(std::move(worker));
-  choice_.sources = namesOf(sources, "TYP");
+  for (CheckedEntry& worker : namesOf(workers, workers_table::kJmeno)) choice_.workers.push_back(std::move(worker));
+  choice_.sources = namesOf(sources, sources_table::kTyp);
 }
 
 bool Filtr::showModal() {

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "records/table_fields.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::records {
@@ -11,11 +12,11 @@ constexpr int kDefaultAgeDays = 365;
 
 std::vector<std::pair<std::string, ControlKind>> correctionControls() {
   std::vector<std::pair<std::string, ControlKind>> controls{
-      {"SIFRA", ControlKind::CheckBox}, {"DAT_WORKER", ControlKind::DateEdit}, {"DAT_PC", ControlKind::DateEdit},
-      {"PORIDIL", ControlKind::Edit},   {"ZDROJ", ControlKind::Edit},          {"BANKOVKY", ControlKind::Edit},
-      {"INVENTURA", ControlKind::Edit}, {"POZNAMKA", ControlKind::Edit},
+      {counting_table::kSifra, ControlKind::CheckBox}, {counting_table::kDatWorker, ControlKind::DateEdit}, {counting_table::kDatPc, ControlKind::DateEdit},
+      {counting_table::kPoridil, ControlKind::Edit},   {counting_table::kZdroj, ControlKind::Edit},          {counting_table::kBankovky, ControlKind::Edit},
+      {counting_table::kInventura, ControlKind::Edit}, {counting_table::kPoznamka, ControlKind::Edit},
   };
-  for (int channel = 1; channel <= 6; ++channel) controls.emplace_back("P" + std::to_string(channel), ControlKind::Edit);
+  for (const char* pieces : counting_table::kPieces) controls.emplace_back(pieces, ControlKind::Edit);
   return controls;
 }
 

@@ -1,5 +1,6 @@
 #include "records/record_reports.h"
 
+#include "records/table_fields.h"
 #include "reports/band_flow.h"
 #include "reports/field_dates.h"
 #include "reports/report_text.h"
@@ -75,7 +76,7 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     return band;
   };
   static const std::array<std::pair<const char*, double>, 4> kColumns{{
-      {"TYP", 0.2}, {"UMISTNENI", 0.25}, {"ZNACKA", 0.2}, {"POZMANKA", 0.35}}};
+      {sources_table::kTyp, 0.2}, {sources_table::kUmistneni, 0.25}, {sources_table::kZnacka, 0.2}, {sources_table::kPozmanka, 0.35}}};
   static const std::array<const char*, 4> kTitles{"zdroj", "umístnění", "typ/značka", "poznámka"};
   frame.columnHeader = [](double width) {
     Band band;
@@ -144,9 +145,9 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
     Band band;
     band.heightMm = 7;
     band.text(rects[0], QString::number(lines) + QLatin1Char('.'), face("Arial", 10), Align::Center, true);
-    band.text(rects[1], QLatin1Char(' ') + textOf(workers, "JMENO"), face("Arial", 11), Align::Left, true);
+    band.text(rects[1], QLatin1Char(' ') + textOf(workers, workers_table::kJmeno), face("Arial", 11), Align::Left, true);
     band.text(rects[2], QString(), face("Arial", 11), Align::Left, true);
-    band.text(rects[3], workers.FieldByName("SPRAVCE").AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
+    band.text(rects[3], workers.FieldByName(workers_table::kSpravce).AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
               face("Arial", 10), Align::Center, true);
     flow.place(band);
   });
@@ -218,7 +219,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
     for (std::size_t k = 0; k < kListingColumns.size(); ++k) {
       QString title = QString::fromUtf8(kListingColumns[k].title);
       if (k >= 7 && k < 13 && counting.Active() && !counting.IsEmpty()) {
-        title = whole(counting.FieldByName("H" + std::to_string(k - 6)).AsFloat());
+        title = whole(counting.FieldByName(counting_table::kCoinValues[k - 7]).AsFloat());
       }
       band.text(cell(k, 4.5, 4.5), title, small, kListingColumns[k].number ? Align::Right : Align::Left);
     }
@@ -243,27 +244,27 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
     const TextStyle detail = face("Arial", 8);
     Band band;
     band.heightMm = 4.2;
-    const qint64 rowCoins = cents(counting.FieldByName("ZORENSUMA"));
-    const qint64 rowBanknotes = cents(counting.FieldByName("BANKOVKY"));
-    const qint64 rowInventory = cents(counting.FieldByName("INVENTURA"));
+    const qint64 rowCoins = cents(counting.FieldByName(counting_table::kZorensuma));
+    const qint64 rowBanknotes = cents(counting.FieldByName(counting_table::kBankovky));
+    const qint64 rowInventory = cents(counting.FieldByName(counting_table::kInventura));
     coins += rowCoins;
     banknotes += rowBanknotes;
     inventory += rowInventory;
     const std::array<QString, 14> texts{
-        reports::shortDate(locale, reports::dateOf(counting.FieldByName("DAT_WORKER"))),
-        textOf(counting, "ZDROJ"),
-        textOf(counting, "PORIDIL"),
+        reports::shortDate(locale, reports::dateOf(counting.FieldByName(counting_table::kDatWorker))),
+        textOf(counting, counting_table::kZdroj),
+        textOf(counting, counting_table::kPoridil),
         amount(rowCoins),
         amount(rowBanknotes),
-        locale.toString(counting.FieldByName("plusbank").AsFloat(), 'f', 2),
+        locale.toString(counting.FieldByName(counting_table::kPlusbank).AsFloat(), 'f', 2),
         amount(rowInventory),
-        whole(counting.FieldByName("P1").AsFloat()),
-        whole(counting.FieldByName("P2").AsFloat()),
-        whole(counting.FieldByName("P3").AsFloat()),
-        whole(counting.FieldByName("P4").AsFloat()),
-        whole(counting.FieldByName("P5").AsFloat()),
-        whole(counting.FieldByName("P6").AsFloat()),
-        textOf(counting, "POZNAMKA"),
+        whole(counting.FieldByName(counting_table::kPieces[0]).AsFloat()),
+        whole(counting.FieldByName(counting_table::kPieces[1]).AsFloat()),
+        whole(counting.FieldByName(counting_table::kPieces[2]).AsFloat()),
+        whole(counting.FieldByName(counting_table::kPieces[3]).AsFloat()),
+        whole(counting.FieldByName(counting_table::kPieces[4]).AsFloat()),
+        whole(counting.FieldByName(counting_table::kPieces[5]).AsFloat()),
+        textOf(counting, counting_table::kPoznamka),
     };
     for (std::size_t k = 0; k < texts.size(); ++k) {
       band.text(cell(k, 0, 4.2), texts[k], detail, kListingColumns[k].number ? Align::Right : Align::Left);

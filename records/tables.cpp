@@ -3,6 +3,8 @@
 
 #include "records/counting_calc.h"
 
+#include <array>
+
 namespace zoren::records {
 
 using storage::FieldType;
@@ -19,73 +21,82 @@ void configureCommon(TTableDataset& table, const std::string& programDirectory) 
   table.setFilePath("");
 }
 
-void addFloats(TTableDataset& table, const char* prefix, const char* const* suffixes, int count) {
-  for (int i = 0; i < count; ++i) table.addField(std::string(prefix) + suffixes[i], FieldType::Float);
+template <std::size_t N>
+void addFloats(TTableDataset& table, const std::array<const char*, N>& names) {
+  for (const char* name : names) table.addField(name, FieldType::Float);
 }
 
 }  // namespace
 
 void configureCountingTable(TTableDataset& table, const std::string& programDirectory) {
+  namespace f = counting_table;
   configureCommon(table, programDirectory);
-  table.setTableName(kCountingTableFile);
-  table.addField("SIFRA", FieldType::Boolean);
-  table.addField("DAT_PC", FieldType::Date);
-  table.addField("DAT_WORKER", FieldType::Date);
-  table.addField("PORIDIL", FieldType::String, 20);
-  table.addField("ZDROJ", FieldType::String, 20);
-  table.addField("ZORENSUMA", FieldType::Float);
-  table.addField("BANKOVKY", FieldType::Float);
-  table.addField("POZNAMKA", FieldType::String, 100);
-  table.addField("INVENTURA", FieldType::Float);
-  static const char* const kDigits[] = {"1", "2", "3", "4", "5", "6", "7"};
-  static const char* const kChannels[] = {"U", "V", "W", "X", "Y", "Z"};
-  addFloats(table, "P", kDigits, 6);
-  addFloats(table, "CIDLO", kChannels, 6);
-  for (const char* channel : kChannels) table.addField(std::string(channel) + "DAVKA", FieldType::Float);
-  addFloats(table, "H", kDigits, 6);
-  table.addField("REZERVACH", FieldType::String, 20);
-  table.addField("REZERVALOG", FieldType::Boolean);
-  addFloats(table, "REZERVAFL", kDigits, 7);
-  table.addCalculatedField("celkem", FieldType::Integer);
-  table.addCalculatedField("suma", FieldType::Integer);
-  table.addCalculatedField("hodnota", FieldType::Float);
-  table.addCalculatedField("plusbank", FieldType::Float);
+  table.setTableName(f::kFile);
+  table.addField(f::kSifra, FieldType::Boolean);
+  table.addField(f::kDatPc, FieldType::Date);
+  table.addField(f::kDatWorker, FieldType::Date);
+  table.addField(f::kPoridil, FieldType::String, 20);
+  table.addField(f::kZdroj, FieldType::String, 20);
+  table.addField(f::kZorensuma, FieldType::Float);
+  table.addField(f::kBankovky, FieldType::Float);
+  table.addField(f::kPoznamka, FieldType::String, 100);
+  table.addField(f::kInventura, FieldType::Float);
+  addFloats(table, f::kPieces);
+  addFloats(table, f::kSensors);
+  addFloats(table, f::kPackageSizes);
+  addFloats(table, f::kCoinValues);
+  table.addField(f::kRezervach, FieldType::String, 20);
+  table.addField(f::kRezervalog, FieldType::Boolean);
+  addFloats(table, f::kRezervafl);
+  table.addCalculatedField(f::kCelkem, FieldType::Integer);
+  table.addCalculatedField(f::kSuma, FieldType::Integer);
+  table.addCalculatedField(f::kHodnota, FieldType::Float);
+  table.addCalculatedField(f::kPlusbank, FieldType::Float);
   table.OnCalcFields = countingFieldsCalculator(table);
-  table.addIndex("ZDROJ", "ZDROJ");
+  table.addIndex(f::kIndex, f::kZdroj);
   table.setIndexName("");
 }
 
 void configureSourcesTable(TTableDataset& table, const std::string& programDirectory) {
+  namespace f = sources_table;
   configureCommon(table, programDirectory);
-  table.setTableName(kSourcesTableFile);
-  table.addField("TYP", FieldType::String, 20);
-  table.addField("UMISTNENI", FieldType::String, 30);
-  table.addField("ZNACKA", FieldType::String, 20);
-  table.addField("POZMANKA", FieldType::String, 100);
-  table.addField("REZERVACH1", FieldType::String, 20);
-  table.addField("REZERVACH2", FieldType::String, 20);
-  table.addField("REZERVAFL", FieldType::Float);
-  table.addField("REZERVALOG", FieldType::Boolean);
-  table.addIndex("TYP", "TYP");
-  table.setIndexName("TYP");
+  table.setTableName(f::kFile);
+  table.addField(f::kTyp, FieldType::String, 20);
+  table.addField(f::kUmistneni, FieldType::String, 30);
+  table.addField(f::kZnacka, FieldType::String, 20);
+  table.addField(f::kPozmanka, FieldType::String, 100);
+  table.addField(f::kRezervach1, FieldType::String, 20);
+  table.addField(f::kRezervach2, FieldType::String, 20);
+  table.addField(f::kRezervafl, FieldType::Float);
+  table.addField(f::kRezervalog, FieldType::Boolean);
+  table.addIndex(f::kIndex, f::kTyp);
+  table.setIndexName(f::kIndex);
 }
 
 void configureWorkersTable(TTableDataset& table, const std::string& programDirectory) {
+  namespace f = workers_table;
   configureCommon(table, programDirectory);
-  table.setTableName(kWorkersTableFile);
-  table.addField("JMENO", FieldType::String, 20);
-  table.addField("HESLO", FieldType::String, 20);
-  table.addField("SPRAVCE", FieldType::Boolean);
-  table.addField("REZERVACH", FieldType::String, 20);
-  table.addField("REZERVAFL", FieldType::Float);
-  table.addField("REZERVALOG", FieldType::Boolean);
-  table.addIndex("JMENO", "JMENO");
-  table.setIndexName("JMENO");
+  table.setTableName(f::kFile);
+  table.addField(f::kJmeno, FieldType::String, 20);
+  table.addField(f::kHeslo, FieldType::String, 20);
+  table.addField(f::kSpravce, FieldType::Boolean);
+  table.addField(f::kRezervach, FieldType::String, 20);
+  table.addField(f::kRezervafl, FieldType::Float);
+  table.addField(f::kRezervalog, FieldType::Boolean);
+  table.addIndex(f::kIndex, f::kJmeno);
+  table.setIndexName(f::kIndex);
 }
 
 void configureCopyTable(TTableDataset& table, const std::string& programDirectory) {
   configureCommon(table, programDirectory);
   table.setIndexName("jmeno");
+}
+
+void removeIndexFiles(storage::FileSystem& disk, const std::string& programDirectory) {
+  for (const char* index : {workers_table::kIndexFile, sources_table::kIndexFile, counting_table::kIndexFile}) {
+    const std::string path = disk.resolveCase(programDirectory + index);
+    if (disk.exists(path)) disk.remove(path);
+  }
 }
 
 }  // namespace zoren::records

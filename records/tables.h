@@ -10,16 +10,11 @@
 
 #include <string>
 
+#include "records/table_fields.h"
+#include "storage/file.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::records {
-
-inline constexpr const char* kCountingTableFile = "zoredata.dbf";
-inline constexpr const char* kSourcesTableFile = "zdroj.dbf";
-inline constexpr const char* kWorkersTableFile = "makac.dbf";
-
-// The folder every dataset gets at construction; it is always replaced before a table opens.
-inline constexpr const char* kConstructionFilePath = "C:\\zorennew\\";
 
 // Counting table: 42 data fields (record length 723), index "ZDROJ" on ZDROJ, record order at
 // start, and the calculated fields celkem, suma, hodnota and plusbank (see counting_calc.h).
@@ -35,5 +30,9 @@ void configureWorkersTable(storage::TTableDataset& table, const std::string& pro
 // with no index, leaves it in record order). The caller gives it a file and creates that file
 // with the counting table's field list before opening it.
 void configureCopyTable(storage::TTableDataset& table, const std::string& programDirectory);
+
+// Removes the index files of the three tables from programDirectory (ending in a separator), so
+// that opening the tables builds them anew; a missing file is no error.
+void removeIndexFiles(storage::FileSystem& disk, const std::string& programDirectory);
 
 }  // namespace zoren::records

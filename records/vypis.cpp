@@ -7,6 +7,7 @@
 #include "records/progress_panel.h"
 #include "records/record_reports.h"
 #include "records/table_copy.h"
+#include "records/table_fields.h"
 #include "reports/field_dates.h"
 #include "reports/report_preview.h"
 #include "storage/file.h"
@@ -28,8 +29,6 @@ QString number(const storage::TDataSet& table, const std::string& field, const Q
   return locale.toString(table.FieldByName(field).AsFloat(), 'f', decimals);
 }
 
-const char* const kSensorFields[] = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
-
 }  // namespace
 
 QString averageText(double average, const QLocale& locale) {
@@ -39,10 +38,10 @@ QString averageText(double average, const QLocale& locale) {
 Vypis::Vypis(VypisServices services)
     : services_(std::move(services)),
       table_(services_.countingTable),
-      sifra_(table_.FieldByName("SIFRA")),
-      collected_(table_.FieldByName("DAT_WORKER")),
-      poridil_(table_.FieldByName("PORIDIL")),
-      zdroj_(table_.FieldByName("ZDROJ")),
+      sifra_(table_.FieldByName(counting_table::kSifra)),
+      collected_(table_.FieldByName(counting_table::kDatWorker)),
+      poridil_(table_.FieldByName(counting_table::kPoridil)),
+      zdroj_(table_.FieldByName(counting_table::kZdroj)),
       navigator_(table_, services_.dialogs,
                  NavigatorSetup{{NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
                                  NavigatorButton::Last},
@@ -81,27 +80,26 @@ void Vypis::refreshPanel() {
     const auto date = [&](const char* field) {
       return locale.toString(reports::dateOf(table_.FieldByName(field)), QStringLiteral("d.M.yyyy"));
     };
-    panel.sifra = table_.FieldByName("SIFRA").AsBoolean();
-    panel.zdroj = text(table_, "ZDROJ");
-    panel.datPc = date("DAT_PC");
-    panel.datWorker = date("DAT_WORKER");
-    panel.poridil = text(table_, "PORIDIL");
-    panel.zorensuma = number(table_, "ZORENSUMA", locale, 2);
-    panel.bankovky = number(table_, "BANKOVKY", locale, 2);
-    panel.inventura = number(table_, "INVENTURA", locale, 2);
-    panel.poznamka = text(table_, "POZNAMKA");
+    panel.sifra = table_.FieldByName(counting_table::kSifra).AsBoolean();
+    panel.zdroj = text(table_, counting_table::kZdroj);
+    panel.datPc = date(counting_table::kDatPc);
+    panel.datWorker = date(counting_table::kDatWorker);
+    panel.poridil = text(table_, counting_table::kPoridil);
+    panel.zorensuma = number(table_, counting_table::kZorensuma, locale, 2);
+    panel.bankovky = number(table_, counting_table::kBankovky, locale, 2);
+    panel.inventura = number(table_, counting_table::kInventura, locale, 2);
+    panel.poznamka = text(table_, counting_table::kPoznamka);
     std::array<double, 6> pieces{};
     std::array<double, 6> values{};
     for (std::size_t k = 0; k < 6; ++k) {
-      const std::string channel = std::to_string(k + 1);
-      pieces[k] = table_.FieldByName("P" + channel).AsFloat();
-      values[k] = table_.FieldByName("H" + channel).AsFloat();
-      panel.pieces[k] = number(table_, "P" + channel, locale, 0);
-      panel.coinValues[k] = number(table_, "H" + channel, locale, 0);
-      panel.sensors[k] = number(table_, kSensorFields[k], locale, 0);
+      pieces[k] = table_.FieldByName(counting_table::kPieces[k]).AsFloat();
+      values[k] = table_.FieldByName(counting_table::kCoinValues[k]).AsFloat();
+      panel.pieces[k] = number(table_, counting_table::kPieces[k], locale, 0);
+      panel.coinValues[k] = number(table_, counting_table::kCoinValues[k], locale, 0);
+      panel.sensors[k] = number(table_, counting_table::kSensors[k], locale, 0);
     }
     try {
-      const CountingFigures figures = computeFigures(pieces, values, table_.FieldByName("BANKOVKY").AsFloat());
+      const CountingFigures figures = computeFigures(pieces, values, table_.FieldByName(counting_table::kBankovky).AsFloat());
       panel.label15 = QString::number(figures.suma);
       panel.label16 = QString::number(std::nearbyint(figures.plusbank), 'f', 0);
       panel.label17 = QString::number(figures.celkem);
@@ -166,8 +164,8 @@ void Vypis::applyFilter() {
   try {
     filterOn_ = true;
     table_.setFiltered(true);
-    const storage::TField& banknotes = table_.FieldByName("BANKOVKY");
-    const storage::TField& coins = table_.FieldByName("ZORENSUMA");
+    const storage::TField& banknotes = table_.FieldByName(counting_table::kBankovky);
+    const storage::TField& coins = table_.FieldByName(counting_table::kZorensuma);
     // Whole numbers rounded to the nearest, ties to the even one, as the table's figures are.
     for (table_.First(); !table_.Eof(); table_.Next()) {
       sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) + static_cast<qint64>(std::nearbyint(coins.AsFloat()));

@@ -1,5 +1,6 @@
 #include "records/vypis_window.h"
 
+#include "records/table_fields.h"
 #include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/dataset_model.h"
@@ -74,11 +75,11 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   connect(konec, &QToolButton::clicked, this, [this] { logic_.SpeedButton3Click(); });
 
   auto* model = new DataSetModel(logic_.table(),
-                                 {{"SIFRA", QString(), Qt::AlignCenter},
-                                  {"DAT_WORKER", QStringLiteral("Datum")},
-                                  {"ZDROJ", QStringLiteral("Zdroj mincí")},
-                                  {"ZORENSUMA", QStringLiteral("Zoren - SUMA"), Qt::AlignRight | Qt::AlignVCenter},
-                                  {"BANKOVKY", QStringLiteral("Bankovky"), Qt::AlignRight | Qt::AlignVCenter}},
+                                 {{counting_table::kSifra, QString(), Qt::AlignCenter},
+                                  {counting_table::kDatWorker, QStringLiteral("Datum")},
+                                  {counting_table::kZdroj, QStringLiteral("Zdroj mincí")},
+                                  {counting_table::kZorensuma, QStringLiteral("Zoren - SUMA"), Qt::AlignRight | Qt::AlignVCenter},
+                                  {counting_table::kBankovky, QStringLiteral("Bankovky"), Qt::AlignRight | Qt::AlignVCenter}},
                                  logic_.locale(), this);
   auto* grid = new DBGrid(*model, this);
   grid->setObjectName(QStringLiteral("DBGrid1"));

@@ -1,6 +1,7 @@
 #include "records/zdroje.h"
 
 #include "records/record_reports.h"
+#include "records/table_fields.h"
 #include "reports/report_preview.h"
 #include "storage/table_dataset.h"
 
@@ -14,10 +15,10 @@ Zdroje::Zdroje(storage::TTableDataset& sources, platform::Scheduler& scheduler, 
                                    NavigatorButton::Post, NavigatorButton::Cancel},
                                   {},
                                   true},
-                   {{"TYP", ControlKind::Edit},
-                    {"UMISTNENI", ControlKind::Edit},
-                    {"ZNACKA", ControlKind::Edit},
-                    {"POZMANKA", ControlKind::Edit}}),
+                   {{sources_table::kTyp, ControlKind::Edit},
+                    {sources_table::kUmistneni, ControlKind::Edit},
+                    {sources_table::kZnacka, ControlKind::Edit},
+                    {sources_table::kPozmanka, ControlKind::Edit}}),
       locale_(locale) {}
 
 void Zdroje::SpeedButton3Click() {

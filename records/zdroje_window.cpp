@@ -1,6 +1,7 @@
 #include "records/zdroje_window.h"
 
 #include "records/records_window.h"
+#include "records/table_fields.h"
 #include "records/zdroje.h"
 
 #include <QCloseEvent>
@@ -17,16 +18,16 @@ Tzdroje::Tzdroje(Zdroje& logic, QWidget* parent) : QDialog(parent), logic_(logic
 
   auto* page = new QWidget(this);
   auto* edits = new QGridLayout(page);
-  addBoundControl(logic_, "TYP", ControlKind::Edit, "DBEdit4", QStringLiteral("Zdroj:"), *edits, 0);
-  addBoundControl(logic_, "UMISTNENI", ControlKind::Edit, "DBEdit2", QStringLiteral("Umístnění:"), *edits, 1);
-  addBoundControl(logic_, "ZNACKA", ControlKind::Edit, "DBEdit1", QStringLiteral("Typ:"), *edits, 2);
-  addBoundControl(logic_, "POZMANKA", ControlKind::Edit, "DBEdit3", QStringLiteral("Poznámka"), *edits, 3);
+  addBoundControl(logic_, sources_table::kTyp, ControlKind::Edit, "DBEdit4", QStringLiteral("Zdroj:"), *edits, 0);
+  addBoundControl(logic_, sources_table::kUmistneni, ControlKind::Edit, "DBEdit2", QStringLiteral("Umístnění:"), *edits, 1);
+  addBoundControl(logic_, sources_table::kZnacka, ControlKind::Edit, "DBEdit1", QStringLiteral("Typ:"), *edits, 2);
+  addBoundControl(logic_, sources_table::kPozmanka, ControlKind::Edit, "DBEdit3", QStringLiteral("Poznámka"), *edits, 3);
 
   QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,
-                                                  {{"TYP", QStringLiteral("zdroj")},
-                                                   {"UMISTNENI", QStringLiteral("umístění")},
-                                                   {"ZNACKA", QStringLiteral("typ")},
-                                                   {"POZMANKA", QStringLiteral("poznámka")}},
+                                                  {{sources_table::kTyp, QStringLiteral("zdroj")},
+                                                   {sources_table::kUmistneni, QStringLiteral("umístění")},
+                                                   {sources_table::kZnacka, QStringLiteral("typ")},
+                                                   {sources_table::kPozmanka, QStringLiteral("poznámka")}},
                                                   "SpeedButton3");
   connect(print, &QPushButton::clicked, this, [this] { logic_.SpeedButton3Click(); });
 }

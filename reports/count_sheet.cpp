@@ -3,41 +3,38 @@
 #include "common/checked_int.h"
 #include "platform/dialogs.h"
 #include "records/counting_calc.h"
+#include "records/table_fields.h"
 #include "reports/field_dates.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::reports {
 namespace {
 
-using Names = std::array<const char*, 6>;
-constexpr Names kPieces = {"P1", "P2", "P3", "P4", "P5", "P6"};
-constexpr Names kCoinValues = {"H1", "H2", "H3", "H4", "H5", "H6"};
-constexpr Names kPackageSizes = {"UDAVKA", "VDAVKA", "WDAVKA", "XDAVKA", "YDAVKA", "ZDAVKA"};
-constexpr Names kCounters = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
+namespace counting_table = records::counting_table;
 
-ChannelNumbers wholeNumbers(const storage::TDataSet& table, const Names& names) {
+ChannelNumbers wholeNumbers(const storage::TDataSet& table, const records::ChannelFieldNames& names) {
   ChannelNumbers values{};
   for (std::size_t k = 0; k < names.size(); ++k) values[k] = records::wholeNumber(table.FieldByName(names[k]).AsFloat());
   return values;
 }
 
 bool isCountSheet(const storage::TDataSet& table) {
-  return QString::fromStdString(table.FieldByName("ZDROJ").AsString()) == kCountSheetSource;
+  return QString::fromStdString(table.FieldByName(counting_table::kZdroj).AsString()) == kCountSheetSource;
 }
 
 }  // namespace
 
 CountSheetRecord readCountSheet(const storage::TDataSet& table) {
   CountSheetRecord sheet;
-  sheet.savedOn = dateOf(table.FieldByName("DAT_PC"));
-  sheet.periodStart = dateOf(table.FieldByName("DAT_WORKER"));
-  sheet.worker = QString::fromStdString(table.FieldByName("PORIDIL").AsString());
-  sheet.pieces = wholeNumbers(table, kPieces);
-  sheet.coinValues = wholeNumbers(table, kCoinValues);
-  sheet.packageSizes = wholeNumbers(table, kPackageSizes);
-  sheet.carryOver = wholeNumbers(table, kCounters);
-  sheet.correctCountings = records::wholeNumber(table.FieldByName("ZORENSUMA").AsFloat());
-  sheet.remark = QString::fromStdString(table.FieldByName("POZNAMKA").AsString());
+  sheet.savedOn = dateOf(table.FieldByName(counting_table::kDatPc));
+  sheet.periodStart = dateOf(table.FieldByName(counting_table::kDatWorker));
+  sheet.worker = QString::fromStdString(table.FieldByName(counting_table::kPoridil).AsString());
+  sheet.pieces = wholeNumbers(table, counting_table::kPieces);
+  sheet.coinValues = wholeNumbers(table, counting_table::kCoinValues);
+  sheet.packageSizes = wholeNumbers(table, counting_table::kPackageSizes);
+  sheet.carryOver = wholeNumbers(table, counting_table::kSensors);
+  sheet.correctCountings = records::wholeNumber(table.FieldByName(counting_table::kZorensuma).AsFloat());
+  sheet.remark = QString::fromStdString(table.FieldByName(counting_table::kPoznamka).AsString());
   sheet.consistent = !sheet.remark.endsWith(QStringLiteral(" Špatně"));
   return sheet;
 }
@@ -48,19 +45,19 @@ CountSheetRecord composeCountSheet(storage::TDataSet& table, platform::Dialogs& 
   ChannelNumbers newestCounters{};
   table.Last();
   if (!table.IsEmpty()) {
-    sheet.packageSizes = wholeNumbers(table, kPackageSizes);
-    sheet.coinValues = wholeNumbers(table, kCoinValues);
-    newestCounters = wholeNumbers(table, kCounters);
+    sheet.packageSizes = wholeNumbers(table, counting_table::kPackageSizes);
+    sheet.coinValues = wholeNumbers(table, counting_table::kCoinValues);
+    newestCounters = wholeNumbers(table, counting_table::kSensors);
     while (!table.Bof() && sheet.consistent && !isCountSheet(table)) {
-      if (table.FieldByName("SIFRA").AsBoolean()) {
+      if (table.FieldByName(counting_table::kSifra).AsBoolean()) {
         sheet.correctCountings = checkedAdd(sheet.correctCountings, 1);
-        const ChannelNumbers pieces = wholeNumbers(table, kPieces);
+        const ChannelNumbers pieces = wholeNumbers(table, counting_table::kPieces);
         for (std::size_t k = 0; k < pieces.size(); ++k) sheet.pieces[k] = checkedAdd(sheet.pieces[k], pieces[k]);
-        if (wholeNumbers(table, kPackageSizes) != sheet.packageSizes) {
+        if (wholeNumbers(table, counting_table::kPackageSizes) != sheet.packageSizes) {
           dialogs.warn(kPackageSizeChanged);
           sheet.consistent = false;
         }
-        if (wholeNumbers(table, kCoinValues) != sheet.coinValues) {
+        if (wholeNumbers(table, counting_table::kCoinValues) != sheet.coinValues) {
           dialogs.warn(kCoinValueChanged);
           sheet.consistent = false;
         }
@@ -68,10 +65,10 @@ CountSheetRecord composeCountSheet(storage::TDataSet& table, platform::Dialogs& 
       table.Prior();
     }
     if (isCountSheet(table)) {
-      const ChannelNumbers carried = wholeNumbers(table, kCounters);
+      const ChannelNumbers carried = wholeNumbers(table, counting_table::kSensors);
       for (std::size_t k = 0; k < carried.size(); ++k) sheet.pieces[k] = checkedAdd(sheet.pieces[k], carried[k]);
     }
-    sheet.periodStart = dateOf(table.FieldByName("DAT_PC"));
+    sheet.periodStart = dateOf(table.FieldByName(counting_table::kDatPc));
   }
   for (std::size_t k = 0; k < newestCounters.size(); ++k) {
     if (sheet.packageSizes[k] > 0) sheet.carryOver[k] = newestCounters[k] % sheet.packageSizes[k];
@@ -91,19 +88,19 @@ void storeCountSheet(storage::TTableDataset& table, const CountSheetRecord& shee
     table.Append();
   }
   try {
-    table.FieldByName("SIFRA").setAsBoolean(false);
-    table.FieldByName("DAT_WORKER").setValue(dateValue(sheet.periodStart));
-    table.FieldByName("ZDROJ").setAsString(kCountSheetSource.toStdString());
-    table.FieldByName("PORIDIL").setAsString(sheet.worker.toStdString());
-    table.FieldByName("DAT_PC").setValue(dateValue(sheet.savedOn));
-    for (std::size_t k = 0; k < kPieces.size(); ++k) {
-      table.FieldByName(kPieces[k]).setAsFloat(sheet.pieces[k]);
-      table.FieldByName(kCoinValues[k]).setAsFloat(sheet.coinValues[k]);
-      table.FieldByName(kPackageSizes[k]).setAsFloat(sheet.packageSizes[k]);
-      if (sheet.packageSizes[k] > 0) table.FieldByName(kCounters[k]).setAsFloat(sheet.carryOver[k]);
+    table.FieldByName(counting_table::kSifra).setAsBoolean(false);
+    table.FieldByName(counting_table::kDatWorker).setValue(dateValue(sheet.periodStart));
+    table.FieldByName(counting_table::kZdroj).setAsString(kCountSheetSource.toStdString());
+    table.FieldByName(counting_table::kPoridil).setAsString(sheet.worker.toStdString());
+    table.FieldByName(counting_table::kDatPc).setValue(dateValue(sheet.savedOn));
+    for (std::size_t k = 0; k < counting_table::kPieces.size(); ++k) {
+      table.FieldByName(counting_table::kPieces[k]).setAsFloat(sheet.pieces[k]);
+      table.FieldByName(counting_table::kCoinValues[k]).setAsFloat(sheet.coinValues[k]);
+      table.FieldByName(counting_table::kPackageSizes[k]).setAsFloat(sheet.packageSizes[k]);
+      if (sheet.packageSizes[k] > 0) table.FieldByName(counting_table::kSensors[k]).setAsFloat(sheet.carryOver[k]);
     }
-    table.FieldByName("ZORENSUMA").setAsFloat(sheet.correctCountings);
-    table.FieldByName("POZNAMKA").setAsString(sheet.remark.toStdString());
+    table.FieldByName(counting_table::kZorensuma).setAsFloat(sheet.correctCountings);
+    table.FieldByName(counting_table::kPoznamka).setAsString(sheet.remark.toStdString());
     table.Post();
   } catch (...) {
     // A row left in edit or insert mode would be posted by the next Post of anyone sharing the table.

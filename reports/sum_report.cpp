@@ -1,5 +1,6 @@
 #include "reports/sum_report.h"
 
+#include "records/table_fields.h"
 #include "reports/band_flow.h"
 #include "reports/field_dates.h"
 #include "reports/number_mask.h"
@@ -10,6 +11,8 @@
 
 namespace zoren::reports {
 namespace {
+
+namespace counting_table = records::counting_table;
 
 constexpr double kMarginMm = 10;
 
@@ -135,11 +138,11 @@ std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumRepor
   BandFlow flow(sumReportFrame(options, locale, printedAtMoment));
   SumReportBands bands(flow, options, locale);
   SumReportTotals totals;
-  const storage::TField& sifra = table.FieldByName("SIFRA");
-  const storage::TField& zdroj = table.FieldByName("ZDROJ");
-  const storage::TField& collected = table.FieldByName("DAT_WORKER");
-  const storage::TField& coins = table.FieldByName("ZORENSUMA");
-  const storage::TField& banknotes = table.FieldByName("BANKOVKY");
+  const storage::TField& sifra = table.FieldByName(counting_table::kSifra);
+  const storage::TField& zdroj = table.FieldByName(counting_table::kZdroj);
+  const storage::TField& collected = table.FieldByName(counting_table::kDatWorker);
+  const storage::TField& coins = table.FieldByName(counting_table::kZorensuma);
+  const storage::TField& banknotes = table.FieldByName(counting_table::kBankovky);
 
   std::optional<QString> group;
   qint64 groupCents = 0;

@@ -19,9 +19,6 @@ using settings::Setting;
 const QString kUnsaved = QStringLiteral("Počítání není uloženo.\rProsím, uložte je.");
 const QString kReallyEnd = QStringLiteral("Chcete opravdu ukončit aplikaci?");
 
-// The index files of the three tables, removed at every start so that they are built anew.
-constexpr const char* kIndexFiles[] = {"jmeno.ndx", "typ.ndx", "zdroj.ndx"};
-
 std::string withSeparator(const QString& directory) {
   QString path = QDir(directory).absolutePath();
   if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
@@ -92,12 +89,8 @@ Console::Console(const ConsolePlatform& platform)
   login_.onAccepted([this](const LoginResult& result) { loggedIn(result); });
   login_.onExit([this] { exitWithoutBackup(); });
 
-  storage::FileSystem& disk = files_.fileSystem();
   const std::string directory = programDirectory_.toStdString();
-  for (const char* index : kIndexFiles) {
-    const std::string path = disk.resolveCase(directory + index);
-    if (disk.exists(path)) disk.remove(path);
-  }
+  records::removeIndexFiles(files_.fileSystem(), directory);
   records::configureWorkersTable(workersTable_, directory);
   records::configureSourcesTable(sourcesTable_, directory);
   records::configureCountingTable(countingTable_, directory);
@@ -229,7 +222,8 @@ QList<QStringList> Console::sources() {
   const storage::TBookmark current = sourcesTable_.GetBookmark();
   for (sourcesTable_.First(); !sourcesTable_.Eof(); sourcesTable_.Next()) {
     QStringList row;
-    for (const char* field : {"TYP", "UMISTNENI", "ZNACKA"}) {
+    for (const char* field :
+         {records::sources_table::kTyp, records::sources_table::kUmistneni, records::sources_table::kZnacka}) {
       row << QString::fromStdString(sourcesTable_.FieldByName(field).AsString());
     }
     rows << row;
@@ -284,7 +278,7 @@ void Console::Vpis1Click() {
 }
 
 void Console::Souty1Click() {
-  countingTable_.setIndexName("ZDROJ");
+  countingTable_.setIndexName(records::counting_table::kIndex);
   sestavfrm_.showModal();
   if (countingTable_.Active()) countingTable_.setIndexName(std::string());
 }

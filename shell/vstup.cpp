@@ -1,9 +1,12 @@
 #include "shell/vstup.h"
 
 #include "platform/dialogs.h"
+#include "records/table_fields.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::shell {
+
+namespace workers_table = records::workers_table;
 
 Vstup::Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs,
                          std::function<QString()> administratorPassword)
@@ -28,7 +31,7 @@ QStringList Vstup::workerNames() const {
   if (!workers_.Active()) return names;
   const storage::TBookmark current = workers_.GetBookmark();
   for (workers_.First(); !workers_.Eof(); workers_.Next()) {
-    names << QString::fromStdString(workers_.FieldByName("JMENO").AsString());
+    names << QString::fromStdString(workers_.FieldByName(workers_table::kJmeno).AsString());
   }
   if (workers_.BookmarkValid(current)) workers_.GotoBookmark(current);
   return names;
@@ -36,7 +39,7 @@ QStringList Vstup::workerNames() const {
 
 void Vstup::pickWorker(const QString& name) {
   picked_ = name;
-  workers_.Locate("JMENO", {storage::FieldValue(name.toStdString())}, {});
+  workers_.Locate(workers_table::kJmeno, {storage::FieldValue(name.toStdString())}, {});
   focus_ = Focus::Password;
   changed();
 }
@@ -48,9 +51,9 @@ void Vstup::BitBtn1Click() {
   if (password_ == administratorPassword_()) {
     result = {Role::Administrator, {}, true};
   } else if (!password_.isEmpty() && workers_.Active() && !workers_.IsEmpty() &&
-             password_ == QString::fromStdString(workers_.FieldByName("HESLO").AsString())) {
-    result = {Role::Worker, QString::fromStdString(workers_.FieldByName("JMENO").AsString()),
-              workers_.FieldByName("SPRAVCE").AsBoolean()};
+             password_ == QString::fromStdString(workers_.FieldByName(workers_table::kHeslo).AsString())) {
+    result = {Role::Worker, QString::fromStdString(workers_.FieldByName(workers_table::kJmeno).AsString()),
+              workers_.FieldByName(workers_table::kSpravce).AsBoolean()};
   } else {
     password_.clear();
     focus_ = Focus::Password;

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace sources_table = zoren::records::sources_table;
+namespace workers_table = zoren::records::workers_table;
 using zoren::storage::FieldValue;
 using zoren::storage::TTableDataset;
 
@@ -57,9 +59,9 @@ int main(int argc, char** argv) {
     zoren::records::configureSourcesTable(sources, directory);
     sources.Open();
     for (const DemoSource& source : kSources) {
-      addUnlessPresent(sources, "TYP", source.typ, [&](TTableDataset& row) {
-        row.FieldByName("UMISTNENI").setAsString(source.place);
-        row.FieldByName("ZNACKA").setAsString(source.brand);
+      addUnlessPresent(sources, sources_table::kTyp, source.typ, [&](TTableDataset& row) {
+        row.FieldByName(sources_table::kUmistneni).setAsString(source.place);
+        row.FieldByName(sources_table::kZnacka).setAsString(source.brand);
       });
     }
     sources.Close();
@@ -67,9 +69,9 @@ int main(int argc, char** argv) {
     TTableDataset workers;
     zoren::records::configureWorkersTable(workers, directory);
     workers.Open();
-    addUnlessPresent(workers, "JMENO", "Novák", [](TTableDataset& row) {
-      row.FieldByName("HESLO").setAsString("heslo");
-      row.FieldByName("SPRAVCE").setAsBoolean(true);
+    addUnlessPresent(workers, workers_table::kJmeno, "Novák", [](TTableDataset& row) {
+      row.FieldByName(workers_table::kHeslo).setAsString("heslo");
+      row.FieldByName(workers_table::kSpravce).setAsBoolean(true);
     });
     workers.Close();
   } catch (const std::exception& failure) {

@@ -2,6 +2,7 @@
 
 #include "common/checked_int.h"
 #include "platform/qt/qt_settings_store.h"
+#include "records/table_fields.h"
 #include "records/tables.h"
 #include "reports/count_sheet.h"
 #include "reports/count_sheet_document.h"
@@ -32,7 +33,7 @@ void openCountingTable(storage::TTableDataset& table, const QString& directory, 
   table.setReadOnly(true);
   if (!byZdroj) table.clearIndexes();
   table.Open();
-  if (byZdroj) table.setIndexName("ZDROJ");
+  if (byZdroj) table.setIndexName(records::counting_table::kIndex);
 }
 
 int written(const reports::Document& document, const QString& pdfPath, std::ostream& out, std::ostream& err) {
@@ -53,7 +54,7 @@ int tableFailure(const QString& directory, const storage::StorageError& error, s
 }
 
 bool isCountSheet(const storage::TDataSet& table) {
-  return QString::fromStdString(table.FieldByName("ZDROJ").AsString()) == reports::kCountSheetSource;
+  return QString::fromStdString(table.FieldByName(records::counting_table::kZdroj).AsString()) == reports::kCountSheetSource;
 }
 
 }  // namespace
