@@ -1,6 +1,8 @@
 // Code pages 852 and 1250: the byte tables and the conversions to and from UTF-8.
 #include "storage/codepage.h"
 
+#include "common/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -51,52 +53,14 @@ constexpr HighHalf kCp1250 = {
 
 const HighHalf& highHalf(CodePage page) { return page == CodePage::Cp852 ? kCp852 : kCp1250; }
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// Reads one UTF-8 sequence at `pos` and moves past it; a malformed sequence gives kInvalid and
-// moves one byte on, so that every bad byte becomes one replacement character.
-char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; value = lead & 0x1Fu; minimum = 0x80; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; value = lead & 0x0Fu; minimum = 0x800; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; value = lead & 0x07u; minimum = 0x10000; }
-  else return kInvalid;
-  if (pos + static_cast<std::size_t>(extra) > text.size()) return kInvalid;
-  for (int i = 0; i < extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return kInvalid;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kInvalid;
-  pos += static_cast<std::size_t>(extra);
-  return value;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
-std::string toCodePage(std::string_view utf8, CodePage page) {
+std::string toCodePage(std::string_view text, CodePage page) {
   const HighHalf& high = highHalf(page);
   std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = nextCodePoint(utf8, pos);
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = utf8::next(text, pos);
     if (cp < 0x80) {
       out += static_cast<char>(cp);
       continue;
@@ -118,7 +82,7 @@ std::string fromCodePage(std::string_view bytes, CodePage page) {
     if (code < 0x80) {
       out += byte;
     } else if (const char16_t cp = high[code - 0x80u]; cp != 0) {
-      appendUtf8(out, cp);
+      utf8::append(out, cp);
     } else {
       out += kUnmappable;
     }

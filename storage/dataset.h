@@ -249,9 +249,8 @@ class TDataSet {
   std::vector<DataSetObserver*> observers_;
 };
 
-// UTF-8 text compared without regard to case for ASCII and the Latin letters of Central
-// European languages (á and Á, č and Č …).
-bool equalsIgnoreCaseUtf8(std::string_view a, std::string_view b);
+// UTF-8 text folded to lower case for comparing without regard to case: ASCII and the Latin
+// letters of Central European languages (á and Á, č and Č …); a malformed byte stays as it is.
 std::string foldCaseUtf8(std::string_view text);
 
 }  // namespace zoren::storage

@@ -1,40 +1,11 @@
 // Locate: the first row in the current order whose key fields hold the given values.
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "storage/dataset.h"
 
 namespace zoren::storage {
 namespace {
-
-// Decodes one UTF-8 sequence at text[i]; a malformed byte stands for itself.
-char32_t decode(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  if (extra > 0 && i + static_cast<std::size_t>(extra) >= text.size()) extra = 0;
-  char32_t code = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-  for (int k = 1; k <= extra; ++k) code = (code << 6) | (byte(i + static_cast<std::size_t>(k)) & 0x3F);
-  i += static_cast<std::size_t>(extra) + 1;
-  return code;
-}
-
-void encode(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 // Lower case of ASCII, Latin-1 and Latin Extended-A letters.
 char32_t lower(char32_t c) {
@@ -81,12 +52,16 @@ bool fieldMatches(const TField& field, const FieldValue& wanted, LocateOptions o
 std::string foldCaseUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) encode(lower(decode(text, i)), out);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t code = utf8::next(text, i);
+    if (code == utf8::kInvalid) {
+      out += text[start];  // a malformed byte stands for itself
+    } else {
+      utf8::append(out, lower(code));
+    }
+  }
   return out;
-}
-
-bool equalsIgnoreCaseUtf8(std::string_view a, std::string_view b) {
-  return foldCaseUtf8(a) == foldCaseUtf8(b);
 }
 
 bool TDataSet::Locate(const std::string& keyFields, const std::vector<FieldValue>& values,

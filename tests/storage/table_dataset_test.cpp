@@ -195,6 +195,15 @@ TEST_F(TableDatasetTest, LocateMatchesInTheCurrentOrderWithItsOptions) {
   EXPECT_FALSE(people.Locate("JMENO;CASTKA", {std::string("Zdeněk")})) << "one value for two fields";
 }
 
+TEST_F(TableDatasetTest, LocateTakesAMalformedByteOfTheSoughtValueForItself) {
+  people.Open();
+  append("Ádám", 7);
+  people.First();
+  const LocateOptions folded{.caseInsensitive = true, .partialKey = true};
+  EXPECT_TRUE(people.Locate("JMENO", {std::string("á")}, folded));
+  EXPECT_FALSE(people.Locate("JMENO", {std::string("\xC1")}, folded)) << "a lone lead byte is not the letter Á";
+}
+
 // Counts what a data source would be told.
 struct CountingObserver : DataSetObserver {
   void dataSetChanged() override { ++changed; }
