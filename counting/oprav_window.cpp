@@ -21,6 +21,7 @@
 namespace zoren::counting {
 namespace {
 
+using ui::arialBold;
 using ui::shownText;
 
 constexpr int kSourceColumns = 3;  // TYP, UMISTNENI, ZNACKA
@@ -47,11 +48,7 @@ Toprav::Toprav(Oprav& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
 
   auto* title = new QLabel(shownText(Oprav::kTitle), this);
   title->setObjectName(QStringLiteral("Label1"));
-  QFont titleFont(QStringLiteral("Arial"));
-  titleFont.setStyleHint(QFont::SansSerif);
-  titleFont.setPixelSize(kTitlePixels);
-  titleFont.setBold(true);
-  title->setFont(titleFont);
+  title->setFont(arialBold(kTitlePixels));
   QPalette red = title->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   title->setPalette(red);

@@ -54,10 +54,7 @@ QPixmap promptPicture() {
   painter.setPen(QPen(Qt::black, 1.5));
   painter.setBrush(QColor(255, 210, 0));
   painter.drawPath(sign);
-  QFont mark(QStringLiteral("Arial"));
-  mark.setPixelSize(24);
-  mark.setBold(true);
-  painter.setFont(mark);
+  painter.setFont(arialBold(24));
   painter.drawText(QRectF(56, 24, 40, 32), Qt::AlignCenter, QStringLiteral("!"));
   return picture;
 }

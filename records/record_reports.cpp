@@ -14,19 +14,12 @@ namespace zoren::records {
 namespace {
 
 using reports::Align;
+using reports::arial;
+using reports::face;
 using reports::Band;
 using reports::TextStyle;
 
 constexpr std::uint32_t kRed = 0xC00000;
-
-TextStyle face(const char* family, double points, bool bold = false, std::uint32_t colour = reports::kBlack) {
-  TextStyle style;
-  style.family = QString::fromLatin1(family);
-  style.pointSize = points;
-  style.bold = bold;
-  style.colour = colour;
-  return style;
-}
 
 QString textOf(const storage::TDataSet& table, const char* field) {
   return QString::fromStdString(table.FieldByName(field).AsString());
@@ -58,7 +51,7 @@ reports::PageFrame pageNumberFooter(reports::PageFrame frame, const QString& cap
   frame.pageFooterHeightMm = 6;
   frame.pageFooter = [caption](double width, const reports::PageInfo& page) {
     Band band;
-    band.text(QRectF(0, 1, width, 5), caption + QString::number(page.number), face("Arial", 8), Align::Right);
+    band.text(QRectF(0, 1, width, 5), caption + QString::number(page.number), arial(8), Align::Right);
     return band;
   };
   return frame;
@@ -72,7 +65,7 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
   frame.title = [](double width) {
     Band band;
     band.heightMm = 10;
-    band.text(QRectF(0, 0, width, 8), kSourcesListTitle, face("Arial", 14, true));
+    band.text(QRectF(0, 0, width, 8), kSourcesListTitle, arial(14, true));
     return band;
   };
   static const std::array<std::pair<const char*, double>, 4> kColumns{{
@@ -85,7 +78,7 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     double x = 0;
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
       band.text(QRectF(x + 1, 0, width * kColumns[k].second - 1, 5.5), QString::fromUtf8(kTitles[k]),
-                face("Arial", 9, true));
+                arial(9, true));
       x += width * kColumns[k].second;
     }
     return band;
@@ -97,7 +90,7 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     band.heightMm = 5;
     double x = 0;
     for (const auto& [field, share] : kColumns) {
-      band.text(QRectF(x + 1, 0, width * share - 1, 4.5), textOf(sources, field), face("Arial", 8));
+      band.text(QRectF(x + 1, 0, width * share - 1, 4.5), textOf(sources, field), arial(8));
       x += width * share;
     }
     band.line(QPointF(0, 4.8), QPointF(width, 4.8), 0.15);
@@ -112,7 +105,7 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
   frame.title = [](double width) {
     Band band;
     band.heightMm = 14;
-    band.text(QRectF(0, 0, width, 10), kWorkersListTitle, face("Arial Black", 18), Align::Center);
+    band.text(QRectF(0, 0, width, 10), kWorkersListTitle, face(QStringLiteral("Arial Black"), 18), Align::Center);
     return band;
   };
   // Running number, name, signature, administrator flag: shares of the width.
@@ -130,7 +123,7 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
     const auto rects = cells(width);
     Band band;
     band.heightMm = 7;
-    const TextStyle narrow = face("Arial Narrow", 12, true);
+    const TextStyle narrow = face(QStringLiteral("Arial Narrow"), 12, true);
     band.text(rects[0], QString(), narrow, Align::Center, true);
     band.text(rects[1], QStringLiteral("Příjmení a jméno"), narrow, Align::Center, true);
     band.text(rects[2], QStringLiteral("Podpis / heslo"), narrow, Align::Center, true);
@@ -144,20 +137,20 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
     ++lines;
     Band band;
     band.heightMm = 7;
-    band.text(rects[0], QString::number(lines) + QLatin1Char('.'), face("Arial", 10), Align::Center, true);
-    band.text(rects[1], QLatin1Char(' ') + textOf(workers, workers_table::kJmeno), face("Arial", 11), Align::Left, true);
-    band.text(rects[2], QString(), face("Arial", 11), Align::Left, true);
+    band.text(rects[0], QString::number(lines) + QLatin1Char('.'), arial(10), Align::Center, true);
+    band.text(rects[1], QLatin1Char(' ') + textOf(workers, workers_table::kJmeno), arial(11), Align::Left, true);
+    band.text(rects[2], QString(), arial(11), Align::Left, true);
     band.text(rects[3], workers.FieldByName(workers_table::kSpravce).AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
-              face("Arial", 10), Align::Center, true);
+              arial(10), Align::Center, true);
     flow.place(band);
   });
   Band summary;
   summary.heightMm = 16;
   const double width = flow.columnWidth();
   summary.text(QRectF(0, 3, width * 0.6, 6), QStringLiteral("Celkem evidováno pracovníků: %1").arg(lines),
-               face("Arial", 11, true));
+               arial(11, true));
   summary.text(QRectF(0, 9, width, 6), QStringLiteral("Vytištěno: ") + reports::printedAt(locale, printedAt),
-               face("Arial", 9));
+               arial(9));
   flow.place(summary);
   return flow.finish(QStringLiteral("Výpis pracovníků "));
 }
@@ -206,14 +199,14 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   frame.pageHeader = [](double width, const reports::PageInfo&) {
     Band band;
     band.heightMm = 8;
-    band.text(QRectF(0, 0, width, 7), kListingTitle, face("Arial", 12, true));
+    band.text(QRectF(0, 0, width, 7), kListingTitle, arial(12, true));
     return band;
   };
   frame.columnHeader = [&counting, whole](double width) {
     Band band;
     band.heightMm = 10;
     band.area(QRectF(0, 0, width, 9.5), 210, false);
-    const TextStyle small = face("Arial", 7, true);
+    const TextStyle small = arial(7, true);
     band.text(QRectF(cell(7, 0, 4).left(), 0, 42, 4), QStringLiteral("počty kusů mincí pro hodnoty:"), small,
               Align::Center);
     for (std::size_t k = 0; k < kListingColumns.size(); ++k) {
@@ -229,8 +222,8 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   frame.pageFooterHeightMm = 6;
   frame.pageFooter = [locale, printedAt](double width, const reports::PageInfo& page) {
     Band band;
-    band.text(QRectF(0, 1, width / 2, 5), reports::printedAt(locale, printedAt), face("Arial", 8));
-    band.text(QRectF(width / 2, 1, width / 2, 5), QStringLiteral("Stránka: %1").arg(page.number), face("Arial", 8),
+    band.text(QRectF(0, 1, width / 2, 5), reports::printedAt(locale, printedAt), arial(8));
+    band.text(QRectF(width / 2, 1, width / 2, 5), QStringLiteral("Stránka: %1").arg(page.number), arial(8),
               Align::Right);
     return band;
   };
@@ -241,7 +234,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   std::optional<reports::BandFlow> flowAtFirst;
   walk(counting, [&] { flowAtFirst.emplace(frame); }, [&] {
     reports::BandFlow& flow = *flowAtFirst;
-    const TextStyle detail = face("Arial", 8);
+    const TextStyle detail = arial(8);
     Band band;
     band.heightMm = 4.2;
     const qint64 rowCoins = cents(counting.FieldByName(counting_table::kZorensuma));
@@ -275,7 +268,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   Band summary;
   summary.heightMm = 8;
   summary.area(QRectF(0, 1, flow.columnWidth(), 6), std::nullopt, true);
-  const TextStyle total = face("Arial", 8, true, kRed);
+  const TextStyle total = arial(8, true, kRed);
   summary.text(QRectF(1, 1, 40, 6), QStringLiteral("Celkem:"), total);
   summary.text(cell(3, 1, 6), amount(coins), total, Align::Right);
   summary.text(cell(4, 1, 6), amount(banknotes), total, Align::Right);

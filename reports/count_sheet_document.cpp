@@ -14,13 +14,6 @@ const std::array<QString, 6> kHeadings = {
 constexpr double kRowMm = 8;
 constexpr double kTotalRowMm = 9;
 
-TextStyle arial(double points, bool bold = false) {
-  TextStyle style;
-  style.pointSize = points;
-  style.bold = bold;
-  return style;
-}
-
 QString amount(qint64 value, const QString& currency) { return QString::number(value) + QLatin1Char(' ') + currency; }
 
 // One row of the table at height y of the band.

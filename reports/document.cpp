@@ -2,6 +2,19 @@
 
 namespace zoren::reports {
 
+TextStyle face(const QString& family, double points, bool bold, std::uint32_t colour) {
+  TextStyle style;
+  style.family = family;
+  style.pointSize = points;
+  style.bold = bold;
+  style.colour = colour;
+  return style;
+}
+
+TextStyle arial(double points, bool bold, std::uint32_t colour) {
+  return face(QStringLiteral("Arial"), points, bold, colour);
+}
+
 Item moved(const Item& item, QPointF offset) {
   return std::visit(
       [offset](auto copy) -> Item {

@@ -51,6 +51,11 @@ struct TextStyle {
   std::uint32_t colour = kBlack;
 };
 
+// `points` of `family`, one of the faces above.
+TextStyle face(const QString& family, double points, bool bold = false, std::uint32_t colour = kBlack);
+// `points` of Arial, the reports' usual face.
+TextStyle arial(double points, bool bold = false, std::uint32_t colour = kBlack);
+
 enum class Align { Left, Center, Right };
 
 // A text in its box: one line, vertically centred, shortened with "…" when it is wider than the box.

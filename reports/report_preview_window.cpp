@@ -1,6 +1,7 @@
 #include "reports/report_preview_window.h"
 
 #include "reports/report_renderer.h"
+#include "ui/fonts.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,7 +31,7 @@ QtReportPreview::QtReportPreview(QWidget* parent, PdfPathQuestion askPdfPath)
     : parent_(parent), askPdfPath_(askPdfPath ? std::move(askPdfPath) : PdfPathQuestion(askWithFileDialog)) {}
 
 void QtReportPreview::preview(const Document& document) {
-  installFontSubstitutes();
+  ui::installFontSubstitutes();
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(document.title);
   printer.setFullPage(true);

@@ -1,5 +1,7 @@
 #include "reports/report_renderer.h"
 
+#include "ui/fonts.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -73,14 +75,8 @@ void draw(QPainter& painter, const AreaItem& item, double dotsPerMm) {
 
 }  // namespace
 
-void installFontSubstitutes() {
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
-  QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Liberation Sans"));
-}
-
 void drawPage(QPainter& painter, const Document& document, std::size_t pageIndex, double dotsPerMm) {
-  installFontSubstitutes();
+  ui::installFontSubstitutes();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);

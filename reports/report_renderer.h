@@ -3,7 +3,8 @@
 // is the same drawing.
 //
 // Fonts: documents name the faces reports are designed with ("Arial", "Arial Narrow", "Arial
-// Black"); where those are missing the metric-compatible Liberation faces stand in for them.
+// Black"); where those are missing the metric-compatible Liberation faces stand in for them
+// (ui/fonts.h).
 // PDFs embed the faces they use, so Czech text prints right on any computer.
 #pragma once
 
@@ -16,9 +17,6 @@ class QPagedPaintDevice;
 class QPainter;
 
 namespace zoren::reports {
-
-// Registers the stand-in faces; call once after the QGuiApplication exists (renderers call it).
-void installFontSubstitutes();
 
 // Draws page `pageIndex` of `document` with `painter`, whose device coordinates are `dotsPerMm`
 // device pixels per millimetre with the origin at the paper's top-left corner.

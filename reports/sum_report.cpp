@@ -16,14 +16,6 @@ namespace counting_table = records::counting_table;
 
 constexpr double kMarginMm = 10;
 
-TextStyle arial(double points, bool bold = false, std::uint32_t colour = kBlack) {
-  TextStyle style;
-  style.pointSize = points;
-  style.bold = bold;
-  style.colour = colour;
-  return style;
-}
-
 qint64 centsOf(const storage::TField& field) { return std::llround(field.AsFloat() * 100.0); }
 
 // Builds the bands of the report as the walk meets groups, records and the end.

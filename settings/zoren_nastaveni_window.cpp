@@ -72,11 +72,7 @@ QPixmap cornerPicture() {
   painter.drawEllipse(coin, 30, 30);
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(coin, 24, 24);
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  font.setPixelSize(20);
-  painter.setFont(font);
+  painter.setFont(ui::arialBold(20));
   painter.drawText(QRectF(coin - QPointF(24, 24), QSizeF(48, 48)), Qt::AlignCenter, QStringLiteral("Kč"));
   return picture;
 }

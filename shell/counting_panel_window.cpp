@@ -35,14 +35,6 @@ void showText(QLabel& label, const QString& text) {
   if (label.text() != text) label.setText(text);
 }
 
-QFont sumFont() {
-  QFont font(QStringLiteral("Arial Black"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setWeight(QFont::Black);
-  font.setPixelSize(CountingPanel::kSumPixels);
-  return font;
-}
-
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -183,10 +175,10 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   top->addWidget(buttonColumn);
 
   sum_ = named(new QLabel(this), "sumicka");
-  sum_->setFont(sumFont());
+  sum_->setFont(ui::arialBlack(CountingPanel::kSumPixels));
   sum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   currency_ = named(new QLabel(this), "kacky");
-  currency_->setFont(sumFont());
+  currency_->setFont(ui::arialBlack(CountingPanel::kSumPixels));
   auto* sumLine = new QHBoxLayout;
   sumLine->addWidget(caption("Suma aktuálního počítání:", this), 0, Qt::AlignVCenter);
   sumLine->addWidget(sum_, 1);

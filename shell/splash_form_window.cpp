@@ -1,5 +1,7 @@
 #include "shell/splash_form_window.h"
 
+#include "ui/fonts.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,17 +41,10 @@ QPixmap splashPicture() {
     painter.drawEllipse(centre, radius * 0.8, radius * 0.8);
   }
 
-  QFont title(QStringLiteral("Arial Black"));
-  title.setStyleHint(QFont::SansSerif);
-  title.setWeight(QFont::Black);
-  title.setPixelSize(120);
-  painter.setFont(title);
+  painter.setFont(ui::arialBlack(120));
   painter.setPen(gold);
   painter.drawText(QRect(0, 90, kPictureWidth, 160), Qt::AlignCenter, QStringLiteral("ZOREN"));
-  QFont subtitle(QStringLiteral("Arial"));
-  subtitle.setStyleHint(QFont::SansSerif);
-  subtitle.setPixelSize(34);
-  painter.setFont(subtitle);
+  painter.setFont(ui::arial(34));
   painter.setPen(Qt::white);
   painter.drawText(QRect(0, 560, kPictureWidth, 60), Qt::AlignCenter, QStringLiteral("Třídička a počítačka mincí"));
   return picture;

@@ -6,14 +6,6 @@
 
 namespace zoren::ui {
 
-QFont arialBold(int pixels) {
-  QFont font(QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  if (pixels > 0) font.setPixelSize(pixels);
-  return font;
-}
-
 QString shownText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

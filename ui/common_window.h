@@ -1,9 +1,10 @@
-// What the console's Qt windows share: their bold face, texts as the windows give them (a "\r\n" or a lone "\r"
-// breaks the line), a window placed in the middle of its screen, and a window shown or hidden
-// the way its logic's `visible` says. Only Qt windows include this.
+// What the console's Qt windows share: their faces (ui/fonts.h), texts as the windows give them
+// (a "\r\n" or a lone "\r" breaks the line), a window placed in the middle of its screen, and a
+// window shown or hidden the way its logic's `visible` says. Only Qt windows include this.
 #pragma once
 
-#include <QFont>
+#include "ui/fonts.h"
+
 #include <QString>
 
 class QWidget;
@@ -12,10 +13,6 @@ namespace zoren::ui {
 
 // `text` with every "\r\n" and every lone "\r" turned into "\n".
 [[nodiscard]] QString shownText(const QString& text);
-
-// The windows' bold face: Arial (or the closest sans-serif face there is), `pixels` high; 0 keeps
-// the default size.
-[[nodiscard]] QFont arialBold(int pixels = 0);
 
 // Moves the top-level `window` so that its frame sits in the middle of the screen it is on
 // (the primary screen when it is on none yet).
