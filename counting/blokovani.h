@@ -58,7 +58,6 @@ class Blokovani final : public platform::Observable {
   inline static const QString kCloseCaption = QStringLiteral("Zavřít");                     // `CloseBtn`
   inline static const QString kFinishCaption = QStringLiteral("Dokončit - spustit motor");  // `konecnik`
   inline static const QString kMachineOff = QStringLiteral("Počítačka je vypnuta.\rZapněte ji, prosím.");
-  inline static const QString kResetLogText = QStringLiteral("Reset sachet z blokace");
 
   // Every reference must outlive the wizard.
   Blokovani(Form1& counting, link::CommandSender& commands, link::LinkState& link,

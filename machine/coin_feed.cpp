@@ -53,11 +53,6 @@ void CoinFeed::addScript(const std::vector<ScriptedCoin>& coins) {
   if (wasEmpty) updateTimers();
 }
 
-void CoinFeed::clearScript() {
-  script_.clear();
-  updateTimers();
-}
-
 void CoinFeed::setFlowing(bool flowing) {
   if (flowing == flowing_) return;
   flowing_ = flowing;

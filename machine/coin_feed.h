@@ -33,7 +33,6 @@ class CoinFeed {
   void setRate(int channel, double coinsPerSecond);
   // Appends `coins` to the script. Script coins run out; the rates never do.
   void addScript(const std::vector<ScriptedCoin>& coins);
-  void clearScript();
   [[nodiscard]] std::size_t scriptedCoinsLeft() const { return script_.size(); }
 
   // Lets coins flow or holds them. A held script coin starts its whole gap again on the next

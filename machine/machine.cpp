@@ -318,11 +318,6 @@ void Machine::switchOff() {
 
 // --- Sending ---------------------------------------------------------------------------------
 
-void Machine::setReportInterval(int milliseconds) {
-  behaviour_.reportIntervalMs = milliseconds;
-  reportTimer_->setInterval(std::max(1, milliseconds));
-}
-
 void Machine::sendReport() { send(countReport(counts_, sumBase_)); }
 
 void Machine::garble(Garble garble, int lineCount) {

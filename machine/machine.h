@@ -80,13 +80,11 @@ class Machine {
 
   void switchOn();
   void switchOff();
-  [[nodiscard]] bool switchedOn() const { return switchedOn_; }
 
   [[nodiscard]] const MachineSettings& settings() const { return settings_; }
   // Replaces the settings at once, as if the console had sent them (no line is answered).
   void setSettings(const MachineSettings& settings) { settings_ = settings; }
   [[nodiscard]] const MachineBehaviour& behaviour() const { return behaviour_; }
-  void setReportInterval(int milliseconds);
 
   [[nodiscard]] std::uint32_t count(int channel) const;
   [[nodiscard]] std::uint32_t sumBase() const { return sumBase_; }

@@ -79,8 +79,7 @@ class BandFlow {
   bool columnBodyPlaced_ = false;  // in the current column
 };
 
-// Points to millimetres and report pixels (96 per inch) to millimetres.
-constexpr double pointsToMm(double points) { return points * 25.4 / 72.0; }
+// Report pixels (96 per inch) to millimetres.
 constexpr double pixelsToMm(double pixels) { return pixels * 25.4 / 96.0; }
 
 }  // namespace zoren::reports

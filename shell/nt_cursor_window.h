@@ -25,15 +25,13 @@ class TNTCursor final : public QObject {
 
   // Frame 1 … 12.
   [[nodiscard]] const QCursor& frameCursor(int frame) const { return frames_.at(static_cast<std::size_t>(frame - 1)); }
-  // The frame now set as the override cursor, 0 for none.
-  [[nodiscard]] int shownFrame() const { return shown_; }
 
  private:
   void render();
 
   NTCursor& logic_;
   std::array<QCursor, 12> frames_;
-  int shown_ = 0;
+  int shown_ = 0;  // the frame now set as the override cursor, 0 for none
 };
 
 }  // namespace zoren::shell

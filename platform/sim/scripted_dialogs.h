@@ -38,7 +38,6 @@ class ScriptedDialogs final : public Dialogs {
   [[nodiscard]] const std::vector<ShownDialog>& shown() const { return shown_; }
   // The texts of the boxes shown so far, in order.
   [[nodiscard]] QStringList texts() const;
-  [[nodiscard]] std::size_t pendingAnswers() const { return queued_.size(); }
 
  private:
   struct QueuedAnswer {

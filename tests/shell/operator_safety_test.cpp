@@ -18,7 +18,6 @@ constexpr int U = 0;
 constexpr int Z = 5;
 
 const QString kUnsaved = QStringLiteral("Počítání není uloženo.\rProsím, uložte je.");
-const QString kResetQuestion = QStringLiteral("Chcete opravdu opravdovsky vynulovat sumu?");
 
 double storedSum(storage::TTableDataset& table, std::int32_t record) {
   table.First();
