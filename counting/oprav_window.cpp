@@ -76,7 +76,7 @@ Toprav::Toprav(Oprav& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   connect(yes, &QPushButton::clicked, this, [this] { logic_.BitBtn1Click(); });
   connect(no, &QPushButton::clicked, this, [this] { logic_.BitBtn2Click(); });
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -6,6 +6,8 @@
 // the block of inputs edits the logic's copy of them, and the buttons are forwarded to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 
@@ -34,6 +36,7 @@ class Toprav final : public QDialog {
 
   Oprav& logic_;
   CountingInputsBlock* inputs_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

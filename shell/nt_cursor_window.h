@@ -3,6 +3,8 @@
 // cursors return).
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QCursor>
 #include <QObject>
 
@@ -34,6 +36,7 @@ class TNTCursor final : public QObject {
   NTCursor& logic_;
   std::array<QCursor, 12> frames_;
   int shown_ = 0;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::shell
