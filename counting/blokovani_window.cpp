@@ -87,7 +87,7 @@ Tblokovani::Tblokovani(Blokovani& logic, QWidget* parent) : QDialog(parent), log
   connect(close_, &QPushButton::clicked, this, [this] { logic_.CloseBtnClick(); });
   connect(konecnik_, &QPushButton::clicked, this, [this] { logic_.konecnikClick(); });
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -5,6 +5,8 @@
 // It renders counting::Blokovani and forwards the clicks to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include "counting/current_counting.h"
 
 #include <QDialog>
@@ -45,6 +47,7 @@ class Tblokovani final : public QDialog {
   QPushButton* close_;
   QPushButton* konecnik_;
   PerChannel<QCheckBox*> boxes_{};
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

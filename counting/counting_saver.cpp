@@ -84,16 +84,14 @@ QString countingRemark(const QString& note, const CurrentCounting& counting) {
 }
 
 CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counting, const CountingInputs& inputs,
-                                     const QString& sumicka, const QString& worker, const QDate& today) {
+                                     qint32 sum, const QString& worker, const QDate& today) {
   CountingRecord record;
   record.correct = correct;
   record.savedOn = today;
   record.collectedOn = inputs.collectionDate;
   record.worker = worker;
   record.source = inputs.source;
-  bool sumOk = false;
-  record.sum = sumicka.toInt(&sumOk);
-  if (!sumOk) throw IntegerOverflow();  // the label shows a 32-bit number; nothing else fits the sum
+  record.sum = sum;
   record.banknotes = banknotesOf(inputs.banknotes);
   record.inventory = inventoryOf(inputs.inventory);
   record.remark = countingRemark(inputs.note, counting);
@@ -156,7 +154,7 @@ bool CountingSaver::saveCounting(bool correct) {
   }
   CountingRecord record;
   try {
-    record = composeCountingRecord(correct, counting_.counting(), counting_.inputs(), counting_.sumicka(),
+    record = composeCountingRecord(correct, counting_.counting(), counting_.inputs(), counting_.shownSum(),
                                    delnik_ ? delnik_() : QString(), scheduler_.now().date());
   } catch (const CountingInputError& error) {
     dialogs_.error(error.message());
@@ -193,13 +191,8 @@ void CountingSaver::startNextCounting() {
   counting.correctionMode = false;
   counting.correctionFlags = {};
   counting.motorStartSnapshots = counting.channels;
-  CountingInputs& inputs = counting_.inputs();
-  inputs.note.clear();
-  inputs.banknotes = QStringLiteral("0");
-  inputs.inventory = QStringLiteral("0");
-  inputs.collectionDate = scheduler_.now().date();
+  counting_.startFreshInputs(scheduler_.now().date());
   counting_.focusSourcePicker();
-  counting_.inputsChanged();
 }
 
 }  // namespace zoren::counting

@@ -67,12 +67,12 @@ struct CountingRecord {
 // each corrected channel U … Z, "\r" and the note once more; cut to kRemarkLength characters.
 QString countingRemark(const QString& note, const CurrentCounting& counting);
 
-// The record of the current counting. `sumicka` is the sum label's caption. Throws
+// The record of the current counting; `sum` is the counting's shown sum. Throws
 // CountingInputError for banknotes or an inventory that are not numbers (empty counts as 0), and
 // IntegerOverflow when the pieces of a channel, or the figures every reader of the table computes
 // from the record (pieces × coin values, see records/counting_calc.h), leave the 32-bit range.
 CountingRecord composeCountingRecord(bool correct, const CurrentCounting& counting, const CountingInputs& inputs,
-                                     const QString& sumicka, const QString& worker, const QDate& today);
+                                     qint32 sum, const QString& worker, const QDate& today);
 
 // Appends `record` to the open counting table and posts it. Throws the storage error when the
 // table cannot take it; the dataset is then back in browse mode and the files as they were.

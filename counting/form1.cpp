@@ -157,7 +157,7 @@ void Form1::processCountReport() {
   }
   hopperTotal_ = currencyAmount(result.hopperTotal);
   sumickaRed_ = counting_.correctionMode;
-  sumicka_ = QString::number(result.currentSum);
+  shownSum_ = result.currentSum;
   if (stop_.stopped && prompt_.compose(stop_, counting_, geometry_) && !blinkTimer_->enabled()) {
     blinkTimer_->setEnabled(true);
   }
@@ -275,6 +275,29 @@ void Form1::reverseClick() {
 
 void Form1::selectSource(const QString& source) {
   inputs_.source = source;
+  changed();
+}
+
+void Form1::setCollectionDate(const QDate& date) {
+  inputs_.collectionDate = date;
+  changed();
+}
+
+void Form1::setInput(CountingInput which, const QString& text) {
+  inputText(inputs_, which) = text;
+  changed();
+}
+
+void Form1::setInputs(const CountingInputs& inputs) {
+  inputs_ = inputs;
+  changed();
+}
+
+void Form1::startFreshInputs(const QDate& today) {
+  inputs_.note.clear();
+  inputs_.banknotes = QStringLiteral("0");
+  inputs_.inventory = QStringLiteral("0");
+  inputs_.collectionDate = today;
   changed();
 }
 

@@ -7,6 +7,7 @@
 // recovery wizard) are reached through the hooks of `Continuations`.
 #pragma once
 
+#include "counting/counting_inputs.h"
 #include "counting/current_counting.h"
 #include "counting/stopka.h"
 #include "counting/stop_state.h"
@@ -45,15 +46,6 @@ struct HopperDisplay {
   bool raised = true;             // the panel's outer bevel: raised, or lowered
 };
 
-// The inputs of the current counting on the main window.
-struct CountingInputs {
-  QString source;          // the source picker's text (`DBLookupComboBox1`): the source's TYP
-  QDate collectionDate;    // `DateTimePicker1`
-  QString banknotes = QStringLiteral("0");  // `bankovky`
-  QString inventory = QStringLiteral("0");  // `inventura`
-  QString note;            // `Edit_Data`
-};
-
 // What later steps supply; each may be empty until then.
 struct Continuations {
   std::function<void(bool correct)> saveCounting;  // save the current counting
@@ -62,7 +54,7 @@ struct Continuations {
   std::function<void()> focusSourcePicker;         // put the keyboard focus on the source picker
 };
 
-class Form1 final : public link::CountingHooks, public platform::Observable {
+class Form1 final : public link::CountingHooks, public CountingInputsEditor, public platform::Observable {
  public:
   Form1(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
                platform::Scheduler& scheduler, platform::Dialogs& dialogs);
@@ -92,7 +84,14 @@ class Form1 final : public link::CountingHooks, public platform::Observable {
   void takeBaselines();
   void xTimer();
   void reverseClick();
-  void selectSource(const QString& source);
+  // The inputs of the current counting (the main window's counting panel).
+  void selectSource(const QString& source) override;
+  void setCollectionDate(const QDate& date) override;
+  void setInput(CountingInput which, const QString& text) override;
+  // The inputs as the save confirmation window corrected them.
+  void setInputs(const CountingInputs& inputs);
+  // The inputs of a fresh counting: no note, no banknotes, no inventory, collected `today`.
+  void startFreshInputs(const QDate& today);
   // The source picker: enabled for a choice (the reset menu opens it), and given the focus.
   void enableSourcePicker();
   void focusSourcePicker();
@@ -126,14 +125,12 @@ class Form1 final : public link::CountingHooks, public platform::Observable {
   [[nodiscard]] StopState& stopState() { return stop_; }
   [[nodiscard]] const StopState& stopState() const { return stop_; }
   [[nodiscard]] Stopka& stopPrompt() { return prompt_; }
-  [[nodiscard]] CountingInputs& inputs() { return inputs_; }
-  [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
-  void inputsChanged() { changed(); }
+  [[nodiscard]] const CountingInputs& inputs() const override { return inputs_; }
   [[nodiscard]] bool sourceSelected() const { return !inputs_.source.isEmpty(); }
   [[nodiscard]] bool motorRuns() const { return spustDown_; }
   // Whether the current counting is saved: its sum is 0, or it was saved and no coin has come
   // since (the sum reset may have been declined or may still wait for the link).
-  [[nodiscard]] bool countingSaved() const { return savedAt_.has_value() || sumicka_ == QLatin1String("0"); }
+  [[nodiscard]] bool countingSaved() const { return savedAt_.has_value() || shownSum_ == 0; }
   // Saved, with no coin since: saving again would store the same coins twice.
   [[nodiscard]] bool savedWithoutNewCoins() const { return savedAt_.has_value(); }
   // A save stored the current counting: it stays saved until the machine counts change.
@@ -147,7 +144,10 @@ class Form1 final : public link::CountingHooks, public platform::Observable {
   [[nodiscard]] bool heldAfterCounterRestart() const { return heldReport_.has_value(); }
 
   // Display.
-  [[nodiscard]] const QString& sumicka() const { return sumicka_; }
+  // The sum of the current counting as shown (the machine's sum less its base), and what a save
+  // stores; `sumicka` shows it.
+  [[nodiscard]] qint32 shownSum() const { return shownSum_; }
+  [[nodiscard]] QString sumicka() const { return QString::number(shownSum_); }
   [[nodiscard]] bool sumickaRed() const { return sumickaRed_; }
   [[nodiscard]] const QString& kacky() const { return counting_.currency; }
   [[nodiscard]] const QString& soucetvpytli() const { return hopperTotal_; }
@@ -188,7 +188,7 @@ class Form1 final : public link::CountingHooks, public platform::Observable {
   Stopka prompt_;
   CountingInputs inputs_;
 
-  QString sumicka_ = QStringLiteral("0");
+  qint32 shownSum_ = 0;
   bool sumickaRed_ = false;
   QString hopperTotal_;
   QString speed_ = QStringLiteral("0");

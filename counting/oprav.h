@@ -23,7 +23,7 @@ namespace zoren::counting {
 
 class CountingSaver;
 
-class Oprav final : public platform::Observable {
+class Oprav final : public CountingInputsEditor, public platform::Observable {
  public:
   inline static const QString kCaption = QStringLiteral("Opravení zadání");
   inline static const QString kTitle = QStringLiteral("OPRAVA\r\n ZADÁNÍ");
@@ -47,11 +47,12 @@ class Oprav final : public platform::Observable {
   // "&Ne": save as wrong with the main window's inputs, close; this window's changes are dropped.
   void BitBtn2Click();
 
-  // Its controls: `DBLookupComboBox1`, `DateTimePicker1`, `bankovky`, `Inventura`, `Edit_Data`.
-  // The window edits them and then calls inputsChanged().
-  [[nodiscard]] CountingInputs& inputs() { return inputs_; }
-  [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
-  void inputsChanged() { changed(); }
+  // Its controls: `DBLookupComboBox1`, `DateTimePicker1`, `bankovky`, `Inventura`, `Edit_Data`;
+  // its own copy of the main window's inputs.
+  [[nodiscard]] const CountingInputs& inputs() const override { return inputs_; }
+  void selectSource(const QString& source) override;
+  void setCollectionDate(const QDate& date) override;
+  void setInput(CountingInput which, const QString& text) override;
 
   // The rows of its source picker, as the main window's picker lists them: TYP, UMISTNENI and
   // ZNACKA of each source. The main window gives them; until then there are none.

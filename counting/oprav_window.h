@@ -3,25 +3,23 @@
 // of each source in the drop-down list), the collection date `DateTimePicker1`, the banknotes
 // `bankovky`, the inventory `Inventura`, the note `Edit_Data`, and the question answered by
 // `BitBtn1` "&Ano" or `BitBtn2` "&Ne" (the default button). It renders counting::Oprav:
-// every edit goes into the logic's copy of the inputs, and the buttons are forwarded to it.
+// the block of inputs edits the logic's copy of them, and the buttons are forwarded to it.
 #pragma once
+
+#include "platform/observable.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QStandardItemModel;
 
 namespace zoren::counting {
 
+class CountingInputsBlock;
 class Oprav;
 
 class Toprav final : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kSourceRowsShown = 8;
 
   // Renders `logic` from now on; it must outlive the window.
   explicit Toprav(Oprav& logic, QWidget* parent = nullptr);
@@ -35,16 +33,10 @@ class Toprav final : public QDialog {
 
  private:
   void render();
-  void loadSources();
-  void sourceChosen(int row);
 
   Oprav& logic_;
-  QStandardItemModel* sources_;
-  QComboBox* source_;
-  QDateEdit* date_;
-  QLineEdit* banknotes_;
-  QLineEdit* inventory_;
-  QLineEdit* note_;
+  CountingInputsBlock* inputs_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

@@ -14,7 +14,7 @@ ResetMenuWindow::ResetMenuWindow(ResetMenu& logic, QWidget* parent) : QMenu(pare
     if (logic_.visible()) logic_.dismiss();
   });
   connect(this, &QMenu::triggered, this, [this](const QAction* action) { chosen(action); });
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -4,6 +4,8 @@
 // forwards the chosen item, or a close without a choice, to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QMenu>
 
 namespace zoren::counting {
@@ -23,6 +25,7 @@ class ResetMenuWindow final : public QMenu {
   void chosen(const QAction* action);
 
   ResetMenu& logic_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

@@ -34,7 +34,7 @@ Tstop::Tstop(Form1& counting, QWidget* parent) : QDialog(parent), counting_(coun
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ok, &QPushButton::clicked, this, [this] { counting_.closeNoSourceWindow(); });
-  counting_.subscribe([this] { render(); });
+  subscription_ = counting_.subscribe([this] { render(); });
   render();
 }
 

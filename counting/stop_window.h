@@ -3,6 +3,8 @@
 // OK closes it. It renders the window's visibility held by counting::Form1.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 namespace zoren::counting {
@@ -27,6 +29,7 @@ class Tstop final : public QDialog {
   void render();
 
   Form1& counting_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

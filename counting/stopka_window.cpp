@@ -143,7 +143,7 @@ Tstopka::Tstopka(Form1& counting, QWidget* parent) : QFrame(parent), counting_(c
 
   resize(Stopka::kDesignWidth, Stopka::kDesignHeight);
   hide();  // a part of the main window would otherwise show with it
-  counting_.stopPrompt().subscribe([this] { render(); });
+  subscription_ = counting_.stopPrompt().subscribe([this] { render(); });
   render();
 }
 

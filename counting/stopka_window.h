@@ -5,6 +5,8 @@
 // It renders counting::Stopka and forwards the buttons to counting::Form1.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -36,6 +38,7 @@ class Tstopka final : public QFrame {
   QLabel* cosedeje_;
   QLabel* duvod_;
   QLabel* akce_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::counting

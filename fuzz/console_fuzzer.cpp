@@ -170,9 +170,8 @@ class ConsoleRun {
       case 13: machineFault(detail); break;
       case 14: wizardOrConfirmation(detail); break;
       default:
-        counting().inputs().banknotes = QString::fromLatin1(script_.text(detail % 6));
-        counting().inputs().inventory = QString::fromLatin1(script_.text(detail % 5));
-        counting().inputsChanged();
+        counting().setInput(counting::CountingInput::Banknotes, QString::fromLatin1(script_.text(detail % 6)));
+        counting().setInput(counting::CountingInput::Inventory, QString::fromLatin1(script_.text(detail % 5)));
         break;
     }
   }

@@ -30,7 +30,7 @@ Tcteni::Tcteni(Cteni& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   layout->addWidget(teplo_);
   setFixedSize(kWidth, kHeight);
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -3,6 +3,8 @@
 // controls to forward.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 class QProgressBar;
@@ -30,6 +32,7 @@ class Tcteni final : public QDialog {
 
   Cteni& logic_;
   QProgressBar* teplo_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::link

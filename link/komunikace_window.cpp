@@ -136,7 +136,7 @@ TKomunikace::TKomunikace(Komunikace& logic, platform::Scheduler& scheduler, QWid
   logic_.setSetupDialog([this, &scheduler](const platform::SerialSettings& current) {
     return PortSetupWindow::ask(current, scheduler, this);
   });
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

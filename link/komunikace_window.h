@@ -4,6 +4,8 @@
 // link::Komunikace and forwards the operator's clicks to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
@@ -72,6 +74,7 @@ class TKomunikace final : public QDialog {
   std::array<ComLamp*, 6> lamps_{};
   QPlainTextEdit* terminal_;
   QStringList shownLines_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::link

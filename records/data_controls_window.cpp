@@ -91,7 +91,7 @@ DBNavigator::DBNavigator(Navigator& logic, QWidget* parent) : QWidget(parent), l
     layout->addWidget(button);
     buttons_[which] = button;
   }
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 
@@ -103,7 +103,7 @@ DBEdit::DBEdit(BoundFields& fields, int control, QWidget* parent)
     : QLineEdit(parent), fields_(fields), control_(control) {
   if (fields_.maxLength(control_) > 0) setMaxLength(fields_.maxLength(control_));
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { fields_.setText(control_, text); });
-  fields_.subscribe([this] { render(); });
+  subscription_ = fields_.subscribe([this] { render(); });
   render();
 }
 
@@ -118,7 +118,7 @@ void DBEdit::render() {
 DBCheckBox::DBCheckBox(BoundFields& fields, int control, const QString& caption, QWidget* parent)
     : QCheckBox(caption, parent), fields_(fields), control_(control) {
   connect(this, &QCheckBox::clicked, this, [this](bool ticked) { fields_.setChecked(control_, ticked); });
-  fields_.subscribe([this] {
+  subscription_ = fields_.subscribe([this] {
     const QSignalBlocker quiet(this);
     setChecked(fields_.checked(control_));
   });
@@ -136,7 +136,7 @@ DBDateEdit::DBDateEdit(BoundFields& fields, int control, QWidget* parent)
     const QDate value = date == minimumDate() ? QDate() : date;
     if (value != fields_.date(control_)) fields_.setDate(control_, value);
   });
-  fields_.subscribe([this] { render(); });
+  subscription_ = fields_.subscribe([this] { render(); });
   render();
 }
 

@@ -4,6 +4,8 @@
 // the operator does; none decides anything.
 #pragma once
 
+#include "platform/observable.h"
+
 #include "records/bound_fields.h"
 #include "records/navigator.h"
 
@@ -47,6 +49,7 @@ class DBNavigator final : public QWidget {
 
   Navigator& logic_;
   std::map<NavigatorButton, QToolButton*> buttons_;
+  platform::Subscription subscription_;
 };
 
 // An edit bound to a field: shows the field's text, a value its field cannot hold in red.
@@ -60,6 +63,7 @@ class DBEdit final : public QLineEdit {
 
   BoundFields& fields_;
   int control_;
+  platform::Subscription subscription_;
 };
 
 class DBCheckBox final : public QCheckBox {
@@ -70,6 +74,7 @@ class DBCheckBox final : public QCheckBox {
  private:
   BoundFields& fields_;
   int control_;
+  platform::Subscription subscription_;
 };
 
 class DBDateEdit final : public QDateEdit {
@@ -82,6 +87,7 @@ class DBDateEdit final : public QDateEdit {
 
   BoundFields& fields_;
   int control_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::records

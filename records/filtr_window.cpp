@@ -136,7 +136,7 @@ TFiltr::TFiltr(Filtr& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   layout->addLayout(lists);
   layout->addLayout(buttons);
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -5,6 +5,8 @@
 // and "Storno" (`BitBtn2`). It renders records::Filtr.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 #include <array>
@@ -39,6 +41,7 @@ class TFiltr final : public QDialog {
   QListWidget* workers_;
   QCheckBox* checkBox3_;
   QListWidget* sources_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::records

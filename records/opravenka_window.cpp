@@ -65,7 +65,7 @@ TOpravenka::TOpravenka(Opravenka& logic, QWidget* parent) : QDialog(parent), log
   layout->addStretch(1);
   layout->addWidget(createPurgePanel());
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -4,6 +4,8 @@
 // purge panel with `dodata` and "Smazat" (`Button1`). It renders records::Opravenka.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 class QDateTimeEdit;
@@ -30,6 +32,7 @@ class TOpravenka final : public QDialog {
 
   Opravenka& logic_;
   QDateTimeEdit* dodata_ = nullptr;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::records

@@ -55,9 +55,9 @@ QPushButton* layOutReferenceTableWindow(QDialog& window, RecordEditor& editor, Q
   layout->addLayout(bar);
   layout->addWidget(grid, 1);
 
-  editor.subscribe([&window, &editor] {
+  ui::keepWhileAlive(window, editor.subscribe([&window, &editor] {
     if (ui::followVisibility(window, editor.visible(), ui::Modality::ApplicationModal)) ui::centreOnScreen(window);
-  });
+  }));
   return print;
 }
 

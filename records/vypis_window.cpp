@@ -95,7 +95,7 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   layout->addLayout(bar);
   layout->addLayout(body, 1);
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

@@ -5,6 +5,8 @@
 // `Label18` and `Label20`. It renders records::Vypis and tells it when it becomes active.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 #include <array>
@@ -38,6 +40,7 @@ class TVypis final : public QDialog {
   std::array<QLabel*, 8> values_{};  // ZDROJ, DAT_PC, DAT_WORKER, PORIDIL, ZORENSUMA, BANKOVKY, INVENTURA, POZNAMKA
   std::array<QLabel*, 18> channels_{};  // H1…H6, P1…P6, CIDLOU…CIDLOZ
   std::array<QLabel*, 5> figures_{};    // Label15 … Label18, Label20
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::records

@@ -43,12 +43,7 @@ void startCountingAfterSheet(counting::Form1& counting, const QDate& today) {
   current.correctionMode = false;
   current.correctionFlags = {};
   current.motorStartSnapshots = current.channels;
-  counting::CountingInputs& inputs = counting.inputs();
-  inputs.note.clear();
-  inputs.banknotes = QStringLiteral("0");
-  inputs.inventory = QStringLiteral("0");
-  inputs.collectionDate = today;
-  counting.inputsChanged();
+  counting.startFreshInputs(today);
 }
 
 void CountSheetCommand::Vetka1Click() {

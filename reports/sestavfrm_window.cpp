@@ -103,7 +103,7 @@ Tsestavfrm::Tsestavfrm(Sestavfrm& logic, QWidget* parent) : QDialog(parent), log
   connect(preview, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
   connect(close, &QPushButton::clicked, this, [this] { logic_.Button2Click(); });
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

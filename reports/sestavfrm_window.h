@@ -5,6 +5,8 @@
 // reports::Sestavfrm and forwards every change to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -39,6 +41,7 @@ class Tsestavfrm final : public QDialog {
   QCheckBox* sloupce_;
   QSpinBox* koliksl_;
   QLabel* sloupectext_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::reports

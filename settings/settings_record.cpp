@@ -65,7 +65,7 @@ void SettingsRecord::store(Setting setting, Value value) {
   Value& current = values_[static_cast<std::size_t>(setting)];
   if (current == value) return;
   current = std::move(value);
-  if (listener_) listener_(setting);
+  listeners_.notify(setting);
 }
 
 }  // namespace zoren::settings

@@ -1,9 +1,10 @@
 // The settings record: all configuration of the console, one value per setting, living for the
 // whole run. Numbers are held to their range on every set. Every set that really changes a value
-// is announced to the listener, whoever makes it (the operator, a reply of the machine, the
+// is announced to the listeners, whoever makes it (the operator, a reply of the machine, the
 // counting): the settings transfer marks what must go to the machine from these announcements.
 #pragma once
 
+#include "platform/observable.h"
 #include "settings/setting.h"
 
 #include <QString>
@@ -41,8 +42,8 @@ class SettingsRecord {
   [[nodiscard]] const QString& backupPickerStart() const { return backupPickerStart_; }
   void setBackupPickerStart(const QString& directory) { backupPickerStart_ = directory; }
 
-  // One listener; it is called after the value has changed.
-  void onChanged(ChangeListener listener) { listener_ = std::move(listener); }
+  // The listener is called after a value has changed, while the returned subscription lasts.
+  platform::Subscription onChanged(ChangeListener listener) { return listeners_.add(std::move(listener)); }
 
  private:
   using Value = std::variant<QString, bool, int>;
@@ -51,7 +52,7 @@ class SettingsRecord {
 
   std::array<Value, kSettingCount> values_;
   QString backupPickerStart_ = QStringLiteral("c:\\");
-  ChangeListener listener_;
+  platform::Listeners<Setting> listeners_;
 };
 
 }  // namespace zoren::settings

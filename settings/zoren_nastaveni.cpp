@@ -39,15 +39,17 @@ ZorenNastaveni::ZorenNastaveni(const NastaveniParts& parts, const NastaveniServi
       copier_(services.copier),
       locale_(services.locale),
       transfer_(parts) {
-  settings_.onChanged([this](Setting setting) { settingChanged(setting); });
-  transfer_.subscribe([this] { changed(); });
-  // The version line comes with the replies to the queries.
-  link_.cteni().subscribe([this] {
-    if (visible_) changed();
-  });
+  subscriptions_ = {
+      settings_.onChanged([this](Setting setting) { settingChanged(setting); }),
+      transfer_.subscribe([this] { changed(); }),
+      // The version line comes with the replies to the queries.
+      link_.cteni().subscribe([this] {
+        if (visible_) changed();
+      }),
+  };
 }
 
-ZorenNastaveni::~ZorenNastaveni() { settings_.onChanged({}); }
+ZorenNastaveni::~ZorenNastaveni() = default;
 
 void ZorenNastaveni::settingChanged(Setting setting) {
   if (setting == Setting::Edit1 || setting == Setting::Edit2) {

@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace zoren::platform {
@@ -142,6 +143,7 @@ class ZorenNastaveni final : public platform::Observable {
   bool visible_ = false;
   QString label16_ = kLabel16;
   std::function<void()> focusEdit1_;
+  std::array<platform::Subscription, 3> subscriptions_;
 };
 
 }  // namespace zoren::settings

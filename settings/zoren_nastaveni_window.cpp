@@ -128,7 +128,7 @@ Tzorennastaveni::Tzorennastaveni(ZorenNastaveni& logic, QWidget* parent) : QDial
   connect(nastavzoren_, &QPushButton::clicked, this, [this] { logic_.nastavzorenClick(); });
   connect(zavri, &QPushButton::clicked, this, [this] { logic_.FormCloseQuery(); });
   logic_.onFocusEdit1([this] { edits_.at(Setting::Edit1)->setFocus(); });
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

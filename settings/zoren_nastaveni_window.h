@@ -7,6 +7,8 @@
 // settings::ZorenNastaveni and forwards every edit and click to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include "settings/setting.h"
 
 #include <QDialog>
@@ -63,6 +65,7 @@ class Tzorennastaveni final : public QDialog {
   QFrame* panel1_ = nullptr;
   QLabel* cosedeje_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::settings

@@ -109,8 +109,7 @@ void Console::showStoredSettings() {
   settingsKeeper_.restore();
   counting_.clearCountingState();
   counting_.applyChannelSettings();
-  counting_.inputs().collectionDate = scheduler_.now().date();
-  counting_.inputsChanged();
+  counting_.setCollectionDate(scheduler_.now().date());
 }
 
 Console::~Console() = default;
@@ -172,8 +171,7 @@ void Console::firstShow() {
   supervisor_.OpenLink();
   counting_.applyChannelSettings();
   counting_.takeBaselines();
-  counting_.inputs().collectionDate = scheduler_.now().date();
-  counting_.inputsChanged();
+  counting_.setCollectionDate(scheduler_.now().date());
   log_.open(scheduler_.now());
   showLogin();
 }

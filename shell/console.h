@@ -131,10 +131,15 @@ class Console : public platform::Observable {
 
   // The parts.
   [[nodiscard]] settings::SettingsRecord& settingsRecord() { return settings_; }
+  [[nodiscard]] settings::MainWindowValues& mainWindowValues() { return windowValues_; }
   [[nodiscard]] link::LinkState& linkState() { return linkState_; }
   [[nodiscard]] link::TransferLog& transferLog() { return log_; }
   [[nodiscard]] link::LinkSupervisor& link() { return supervisor_; }
+  [[nodiscard]] link::PortTap& portTap() { return port_; }
+  [[nodiscard]] link::CommandSender& commandSender() { return commands_; }
+  [[nodiscard]] link::LineIntake& lineIntake() { return intake_; }
   [[nodiscard]] counting::Form1& counting() { return counting_; }
+  [[nodiscard]] counting::CountingSaver& countingSaver() { return saver_; }
   [[nodiscard]] counting::Oprav& saveConfirmation() { return confirmation_; }
   [[nodiscard]] counting::ResetMenu& resetMenu() { return resetMenu_; }
   [[nodiscard]] counting::Blokovani& jamWizard() { return wizard_; }

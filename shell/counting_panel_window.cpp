@@ -1,20 +1,14 @@
 #include "shell/counting_panel_window.h"
 
+#include "counting/counting_inputs_window.h"
 #include "counting/form1.h"
 #include "ui/common_window.h"
 #include "shell/console.h"
 
-#include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zoren::shell {
@@ -22,14 +16,8 @@ namespace {
 
 using ui::arialBold;
 
-constexpr int kSourceColumns = 3;  // TYP, UMISTNENI, ZNACKA
 constexpr int kSpustHeight = 96;
 constexpr int kButtonColumnWidth = 250;
-
-// Puts `text` into `line` only when it differs, so the operator's cursor stays where it is.
-void showText(QLineEdit& line, const QString& text) {
-  if (line.text() != text) line.setText(text);
-}
 
 void showText(QLabel& label, const QString& text) {
   if (label.text() != text) label.setText(text);
@@ -53,64 +41,6 @@ QPushButton* speedButton(const char* name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-void SelectAllLineEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  // After the click that brought the focus has placed the cursor.
-  QTimer::singleShot(0, this, &QLineEdit::selectAll);
-}
-
-SourcePicker::SourcePicker(std::function<QList<QStringList>()> rows, QWidget* parent)
-    : QComboBox(parent), rows_(std::move(rows)), model_(new QStandardItemModel(0, kSourceColumns, this)) {
-  setModel(model_);
-  setModelColumn(0);
-  setMaxVisibleItems(kRowsShown);
-  auto* list = new QTableView(this);
-  list->horizontalHeader()->hide();
-  list->verticalHeader()->hide();
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setShowGrid(false);
-  list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  setView(list);
-}
-
-void SourcePicker::reload() {
-  const QString shown = currentIndex() >= 0 ? currentText() : QString();
-  fillRows();
-  showSource(shown);
-}
-
-void SourcePicker::fillRows() {
-  model_->removeRows(0, model_->rowCount());
-  for (const QStringList& row : rows_()) {
-    QList<QStandardItem*> items;
-    for (int column = 0; column < kSourceColumns; ++column) {
-      items << new QStandardItem(column < row.size() ? row.at(column) : QString());
-    }
-    model_->appendRow(items);
-  }
-}
-
-int SourcePicker::rowOf(const QString& source) const {
-  if (source.isEmpty()) return -1;
-  const QList<QStandardItem*> found = model_->findItems(source, Qt::MatchExactly, 0);
-  return found.isEmpty() ? -1 : found.first()->row();
-}
-
-void SourcePicker::showSource(const QString& source) {
-  int row = rowOf(source);
-  if (!source.isEmpty() && row < 0 && source != missing_) {
-    fillRows();
-    row = rowOf(source);
-    missing_ = row < 0 ? source : QString();
-  }
-  if (currentIndex() != row) setCurrentIndex(row);
-}
-
-void SourcePicker::showPopup() {
-  reload();
-  QComboBox::showPopup();
-}
-
 CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent), console_(console) {
   setObjectName(QStringLiteral("panel"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -118,34 +48,9 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   setAutoFillBackground(true);
   counting::Form1& counting = console_.counting();
 
-  source_ = named(new SourcePicker([this] { return console_.sources(); }, this), "DBLookupComboBox1");
-  source_->reload();
-  date_ = named(new QDateEdit(this), "DateTimePicker1");
-  date_->setCalendarPopup(true);
-  date_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
-  banknotes_ = named(new SelectAllLineEdit(this), "bankovky");
-  banknotes_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), banknotes_));
-  inventory_ = named(new SelectAllLineEdit(this), "inventura");
-  inventory_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*([.,][0-9]*)?")), inventory_));
-  note_ = named(new QLineEdit(this), "Edit_Data");
-  note_->setToolTip(QStringLiteral("Poznámka k počítání"));
-
-  auto* inputs = new QGridLayout;
-  inputs->addWidget(caption("Zdroj:", this), 0, 0);
-  inputs->addWidget(caption("Umístění:", this), 0, 1);
-  inputs->addWidget(caption("Typ:", this), 0, 2);
-  inputs->addWidget(source_, 1, 0, 1, 4);
-  inputs->addWidget(caption("Datum výběru mincí:", this), 2, 0, 1, 2);
-  inputs->addWidget(date_, 2, 2, 1, 2);
-  inputs->addWidget(caption("Bankovky:", this), 3, 0);
-  inputs->addWidget(banknotes_, 3, 1);
-  inputs->addWidget(caption("Inventura:", this), 3, 2);
-  inputs->addWidget(inventory_, 3, 3);
-  inputs->addWidget(caption("Poznámka:", this), 4, 0);
-  inputs->addWidget(note_, 4, 1, 1, 3);
-  inputs->setRowStretch(5, 1);
-  inputs->setVerticalSpacing(4);
+  inputs_ = new counting::CountingInputsBlock(
+      counting, [this] { return console_.sources(); },
+      {QStringLiteral("inventura"), QLocale().dateFormat(QLocale::LongFormat)}, this);
 
   spust_ = speedButton("spust", counting.spustCaption(), this);
   spust_->setCheckable(true);
@@ -166,7 +71,7 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   buttons->addWidget(odhlaseni);
 
   auto* top = new QHBoxLayout;
-  top->addLayout(inputs, 1);
+  top->addWidget(inputs_, 1);
   top->addSpacing(12);
   auto* buttonColumn = new QWidget(this);
   buttonColumn->setFixedWidth(kButtonColumnWidth);
@@ -205,24 +110,6 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
   layout->addLayout(sumLine, 1);
   layout->addLayout(figures);
 
-  connect(source_, &QComboBox::activated, this, [this](int row) {
-    const QString source = source_->itemText(row);
-    if (source != console_.counting().inputs().source) console_.counting().selectSource(source);
-  });
-  connect(date_, &QDateEdit::dateChanged, this, [this](QDate date) {
-    if (date == console_.counting().inputs().collectionDate) return;
-    console_.counting().inputs().collectionDate = date;
-    console_.counting().inputsChanged();
-  });
-  const auto editsInput = [this](QLineEdit* line, QString counting::CountingInputs::*input) {
-    connect(line, &QLineEdit::textEdited, this, [this, input](const QString& text) {
-      console_.counting().inputs().*input = text;
-      console_.counting().inputsChanged();
-    });
-  };
-  editsInput(banknotes_, &counting::CountingInputs::banknotes);
-  editsInput(inventory_, &counting::CountingInputs::inventory);
-  editsInput(note_, &counting::CountingInputs::note);
   connect(spust_, &QPushButton::clicked, this, [this] { console_.counting().spustClick(); });
   connect(reverse_, &QPushButton::clicked, this, [this] { console_.counting().reverseClick(); });
   connect(reset_, &QPushButton::clicked, this, [this] { console_.resetMenu().resetovacClick(); });
@@ -237,13 +124,8 @@ CountingPanel::CountingPanel(Console& console, QWidget* parent) : QFrame(parent)
 
 void CountingPanel::render() {
   const counting::Form1& counting = console_.counting();
-  const counting::CountingInputs& inputs = counting.inputs();
-  source_->showSource(inputs.source);
-  source_->setEnabled(counting.sourcePickerEnabled());
-  if (inputs.collectionDate.isValid() && date_->date() != inputs.collectionDate) date_->setDate(inputs.collectionDate);
-  showText(*banknotes_, inputs.banknotes);
-  showText(*inventory_, inputs.inventory);
-  showText(*note_, inputs.note);
+  inputs_->render();
+  inputs_->sourcePicker().setEnabled(counting.sourcePickerEnabled());
 
   showText(*sum_, counting.sumicka());
   QPalette sumColours = sum_->palette();

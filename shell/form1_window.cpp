@@ -65,17 +65,23 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
     ended_ = true;
     emit programEnded();
   });
-  console_.subscribe([this] { render(); });
-  console_.link().subscribe([this] { render(); });
-  console_.counting().subscribe([this] { render(); });
-  // The reverse button follows its setting at once.
-  console_.zorennastaveni().subscribe([this] { render(); });
-  console_.progressPanel().subscribe([this] { renderProgress(); });
+  subscriptions_ = {
+      console_.subscribe([this] { render(); }),
+      console_.link().subscribe([this] { render(); }),
+      console_.counting().subscribe([this] { render(); }),
+      // The reverse button follows its setting at once.
+      console_.zorennastaveni().subscribe([this] { render(); }),
+      console_.progressPanel().subscribe([this] { renderProgress(); }),
+  };
   render();
   renderProgress();
 }
 
-TForm1::~TForm1() { console_.setReportPreview(nullptr); }
+TForm1::~TForm1() {
+  console_.setReportPreview(nullptr);
+  console_.onFocusSourcePicker({});
+  console_.onQuit({});
+}
 
 void TForm1::createMenu() {
   QMenuBar* bar = menuBar();

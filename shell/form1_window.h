@@ -5,6 +5,8 @@
 // and Ctrl+Alt+B and the close request to shell::Console, and renders what the console shows.
 #pragma once
 
+#include "platform/observable.h"
+
 #include "platform/qt/global_hot_keys.h"
 
 #include <QMainWindow>
@@ -87,6 +89,7 @@ class TForm1 final : public QMainWindow {
   std::unique_ptr<reports::QtReportPreview> reportPreview_;
   bool shownByConsole_ = false;
   bool ended_ = false;
+  std::array<platform::Subscription, 5> subscriptions_;
 };
 
 }  // namespace zoren::shell

@@ -3,6 +3,8 @@
 // cursors return).
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QCursor>
 #include <QObject>
 
@@ -32,6 +34,7 @@ class TNTCursor final : public QObject {
   NTCursor& logic_;
   std::array<QCursor, 12> frames_;
   int shown_ = 0;  // the frame now set as the override cursor, 0 for none
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::shell

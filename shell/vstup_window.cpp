@@ -74,7 +74,7 @@ Tvstup::Tvstup(Vstup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   connect(enter, &QPushButton::clicked, this, [this] { logic_.BitBtn1Click(); });
   connect(exit, &QPushButton::clicked, this, [this] { logic_.BitBtn2Click(); });
 
-  logic_.subscribe([this] { render(); });
+  subscription_ = logic_.subscribe([this] { render(); });
   render();
 }
 

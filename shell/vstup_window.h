@@ -4,6 +4,8 @@
 // `BitBtn2` and the version label. It renders shell::Vstup and forwards the choices to it.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -37,6 +39,7 @@ class Tvstup final : public QDialog {
   Vstup& logic_;
   QComboBox* workers_;
   QLineEdit* password_;
+  platform::Subscription subscription_;
 };
 
 }  // namespace zoren::shell

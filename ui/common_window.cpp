@@ -5,6 +5,23 @@
 #include <QWidget>
 
 namespace zoren::ui {
+namespace {
+
+// A child of the window that holds a subscription; the window destroys it with its children.
+class SubscriptionKeeper final : public QObject {
+ public:
+  SubscriptionKeeper(platform::Subscription subscription, QObject& window)
+      : QObject(&window), subscription_(std::move(subscription)) {}
+
+ private:
+  platform::Subscription subscription_;
+};
+
+}  // namespace
+
+void keepWhileAlive(QObject& window, platform::Subscription subscription) {
+  new SubscriptionKeeper(std::move(subscription), window);
+}
 
 QString shownText(const QString& text) {
   QString shown = text;

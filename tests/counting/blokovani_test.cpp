@@ -5,7 +5,6 @@
 #include "console_fixture.h"
 #include "stored_rows.h"
 
-#include "link/line_intake.h"
 #include "machine/machine.h"
 #include "machine/sim_link.h"
 
@@ -19,14 +18,13 @@ constexpr int U = 0, V = 1, Z = 5;
 class BlokovaniTest : public ConsoleFixture {
  protected:
   BlokovaniTest() {
-    port.onReceived([this](const QByteArray& bytes) { intake.receive(bytes); });
     // Channel U's hopper holds 500 coins from the countings before; the machine's sum was reset.
     machine.setCount(U, 500);
     machine.setSumBase(500);
     scheduler.wait(300);
     counting.takeBaselines();
     counting.selectSource(QStringLiteral("Automat 1"));
-    counting.inputs().note = QStringLiteral("Pozn");
+    counting.setInput(CountingInput::Note, QStringLiteral("Pozn"));
   }
 
   // Starts the motor, counts `coins` of each channel given and blocks the track.
@@ -55,7 +53,6 @@ class BlokovaniTest : public ConsoleFixture {
 
   machine::Machine machine{scheduler};
   machine::SimLink simLink{machine, port, scheduler};
-  link::LineIntake intake{link, log, settingsRecord, counting, scheduler};
 };
 
 TEST_F(BlokovaniTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountingSavesWhatWasCounted) {
@@ -108,7 +105,7 @@ TEST_F(BlokovaniTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountin
   dialogs.queueAnswer(DialogAnswer::Yes);
   whenTrue([this] { return counting.stopPrompt().visible(); }, [this] { counting.hotKeyF8(); });
   operate(4000);
-  const std::vector<StoredRow> rows = storedRows(table, registry, kProgramDirectory).byRecord;
+  const std::vector<StoredRow> rows = storedRows(table, registry, programDirectory).byRecord;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(number(rows[0], "P1"), 120);
   EXPECT_EQ(number(rows[0], "P2"), 10);

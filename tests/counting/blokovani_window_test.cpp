@@ -5,6 +5,7 @@
 #include "counting/blokovani_window.h"
 
 #include "console_fixture.h"
+#include "tests/support/widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,9 +24,7 @@ class BlokovaniWindowTest : public ConsoleFixture {
 
   template <typename Widget>
   Widget& child(const char* name) {
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *widget;
+    return zoren::testing::child<Widget>(window, name);
   }
 
   [[nodiscard]] QString shownPage() { return child<QStackedWidget>("PageManager").currentWidget()->objectName(); }
@@ -70,9 +69,18 @@ TEST_F(BlokovaniWindowTest, ThePagesFollowTheWizardAndFinishStartsTheMotor) {
     for (const QLabel* label : window.findChild<QWidget*>(QStringLiteral("Uvod"))->findChildren<QLabel*>()) {
       texts << label->text();
     }
-    EXPECT_EQ(texts, (QStringList{QString(Blokovani::kUvodHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                  Blokovani::kUvodTitle,
-                                  QString(Blokovani::kUvodProcedure).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))}));
+    EXPECT_EQ(texts,
+              (QStringList{
+                  QStringLiteral("Jsem pomocník pro odstranění problému se zablokovanou třídící dráhou,\nkterý Vám pomůže "
+                                 "odstranit vzniklý problém a správně dopočítat mince k danému zdroji."),
+                  QStringLiteral("Blokace dráhy !"),
+                  QStringLiteral(
+                      "Postup:\n1. vypněte počítačku\n2. všimněte si, která čidla na dráze jsou nebo mohla být "
+                      "blokována mincemi - budou vynulována\n3. vysuňte zásobníky s mincemi, aby do nich nedopadaly "
+                      "zablokované mince z dráhy\n4. vyberte zablokované mince z třídící dráhy a vhoďte je zpátky do "
+                      "násypky\n5. odstraňte příčinu zablokování, např. poškozenou minci, nečistotu\n6. zkontrolujte, "
+                      "zda mince nepřepadly mimo zásobníky\n7. zasuňte zásobníky\n8. zapněte počítačku\n9. pokračujte "
+                      "- tlačítko další ")}));
 
     nextWithTheMachineOn();
     EXPECT_EQ(shownPage(), QStringLiteral("Nulovani"));
@@ -110,7 +118,7 @@ TEST_F(BlokovaniWindowTest, ThePagesFollowTheWizardAndFinishStartsTheMotor) {
 TEST_F(BlokovaniWindowTest, AMachineThatIsOffSendsTheWizardBackToItsFirstPageAndEscapeClosesIt) {
   blockTrack([this] {
     child<QPushButton>("NextBtn").click();
-    EXPECT_EQ(dialogs.texts(), QStringList{Blokovani::kMachineOff});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Počítačka je vypnuta.\rZapněte ji, prosím.")});
     EXPECT_EQ(shownPage(), QStringLiteral("Uvod"));
     EXPECT_TRUE(child<QPushButton>("NextBtn").isEnabled());
     QTest::keyClick(&window, Qt::Key_Escape);

@@ -1,64 +1,43 @@
-// The counting part of the console wired as the main window wires it, for the tests of saving,
-// resets and the jam wizard: the main counting, the saver over a counting table on an in-memory
-// disk that can be made to fail, the save confirmation window, the reset menu and the wizard,
-// commands going out through a simulated port into a transfer log, all in virtual time.
+// The console as the program assembles it, for the tests of saving, resets and the jam wizard:
+// its tables on an in-memory disk that can be made to fail, commands going out through a simulated
+// port into the transfer log, all in virtual time. The test speaks for the machine by handing the
+// main counting its reports; Novák is logged in, the counting ready for the first coins.
 #pragma once
 
-#include "counting/baseline_rule.h"
-#include "counting/counting_saver.h"
 #include "counting/blokovani.h"
+#include "counting/counting_saver.h"
 #include "counting/form1.h"
-#include "counting/reset_menu.h"
 #include "counting/oprav.h"
+#include "counting/reset_menu.h"
 #include "link/command_sender.h"
 #include "link/link_state.h"
 #include "link/transfer_log.h"
-#include "platform/sim/scripted_dialogs.h"
-#include "platform/sim/sim_scheduler.h"
-#include "platform/sim/sim_serial_port.h"
-#include "records/tables.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
-#include "storage/codepage.h"
-#include "storage/file.h"
 #include "storage/table_dataset.h"
 
-#include "tests/support/operator_actions.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/support/sim_console.h"
+#include "tests/support/transfer_log_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace zoren::counting::testing {
 
 using settings::Channel;
-
-inline constexpr const char* kProgramDirectory = "/prog/";
 
 class ConsoleFixture : public ::testing::Test {
  protected:
   ConsoleFixture() {
     port.open();
     link.firstRunMarker = QStringLiteral("1");
+    logIn(QStringLiteral("Novák"));
+    console.onFocusSourcePicker([this] { ++focusRequests; });
     log.open(scheduler.now());
-    connectBaselineRule(sender, counting.counting());
-    counting.setScreenGeometry(geometry);
-    counting.setContinuations({
-        [this](bool correct) { saver.saveCounting(correct); },
-        [this] { confirmation.showModal(); },
-        [this] { wizard.showModal(); },
-        [this] { ++focusRequests; },
-    });
-    counting.clearCountingState();
-    counting.applyChannelSettings();
     counting.takeBaselines();
     counting.setSpustEnabled(true);
-    counting.inputs().collectionDate = scheduler.now().date();
-    records::configureCountingTable(table, kProgramDirectory);
-    table.Open();
   }
 
   // A counting of "Automat 1" with every input filled in, ready to be saved; no sum reset question.
@@ -66,11 +45,10 @@ class ConsoleFixture : public ::testing::Test {
     settingsRecord.setFlag(settings::Setting::nulovani, false);
     report({10, 0, 0, 0, 0, 0});
     counting.selectSource(QStringLiteral("Automat 1"));
-    CountingInputs& inputs = counting.inputs();
-    inputs.banknotes = QStringLiteral("100");
-    inputs.inventory = QStringLiteral("5");
-    inputs.note = QStringLiteral("hlavní");
-    inputs.collectionDate = QDate(2026, 12, 1);
+    counting.setInput(CountingInput::Banknotes, QStringLiteral("100"));
+    counting.setInput(CountingInput::Inventory, QStringLiteral("5"));
+    counting.setInput(CountingInput::Note, QStringLiteral("hlavní"));
+    counting.setCollectionDate(QDate(2026, 12, 1));
   }
 
   // A count report as the line intake hands it over.
@@ -88,46 +66,53 @@ class ConsoleFixture : public ::testing::Test {
   }
 
   // The transfer log's entries after its start line.
-  QStringList logEntries() const {
-    QFile file(dir.filePath(link::kTransferLogFileName));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    QStringList lines = QString::fromStdString(storage::fromCodePage(bytes.toStdString(), storage::CodePage::Cp1250))
-                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    if (!lines.isEmpty()) lines.removeFirst();
-    return lines;
-  }
+  QStringList logEntries() const { return zoren::testing::transferLogEntries(rig.programDirectory()); }
 
   // Runs `action` in the event loop as soon as `condition` holds (looked at every 10 ms), as an
   // operator acts on a window once it is up.
   void whenTrue(std::function<bool()> condition, std::function<void()> action) {
-    zoren::testing::whenTrue(scheduler, std::move(condition), std::move(action));
+    rig.whenTrue(std::move(condition), std::move(action));
   }
 
-  QTemporaryDir dir;
-  platform::SimScheduler scheduler;
-  platform::ScriptedDialogs dialogs{&scheduler};
-  platform::SimSerialPort port{scheduler};
-  settings::SettingsRecord settingsRecord;
-  settings::MainWindowValues windowValues;
-  link::LinkState link;
-  link::TransferLog log{dir.path(), dialogs, [] { return true; }};
-  link::CommandSender sender{log, port};
-  Form1 counting{settingsRecord, sender, link, scheduler, dialogs};
-  const ScreenGeometry geometry{768, 200, 40};
+  zoren::testing::SimConsole rig{QDateTime(QDate(2026, 12, 9), QTime(8, 0)), zoren::testing::TablesOn::Memory};
+  shell::Console& console = rig.start();
+  platform::SimScheduler& scheduler = rig.scheduler;
+  platform::ScriptedDialogs& dialogs = rig.dialogs;
+  platform::SimSerialPort& port = rig.port;
+  storage::FailingFileSystem& disk = rig.failingDisk;
+  storage::FixedClock& clock = rig.clock;
+  storage::TTableRegistry& registry = rig.registry;
+  const std::string programDirectory = rig.programDirectory().toStdString() + '/';
+  settings::SettingsRecord& settingsRecord = console.settingsRecord();
+  settings::MainWindowValues& windowValues = console.mainWindowValues();
+  link::LinkState& link = console.linkState();
+  link::TransferLog& log = console.transferLog();
+  link::CommandSender& sender = console.commandSender();
+  Form1& counting = console.counting();
+  const ScreenGeometry& geometry = counting.screenGeometry();
+  storage::TTableDataset& table = console.countingTable();
+  CountingSaver& saver = console.countingSaver();
+  Oprav& confirmation = console.saveConfirmation();
+  ResetMenu& resetMenu = console.resetMenu();
+  Blokovani& wizard = console.jamWizard();
   int focusRequests = 0;
 
-  storage::MemoryFileSystem memory;
-  storage::FailingFileSystem disk{memory};
-  storage::FixedClock clock{storage::CivilDate{2026, 12, 9}};
-  storage::TTableRegistry registry{disk, clock};
-  storage::TTableDataset table{registry};
-
-  QString worker = QStringLiteral("Novák");
-  CountingSaver saver{counting, table, settingsRecord, scheduler, dialogs, [this] { return worker; }};
-  Oprav confirmation{counting, saver, scheduler};
-  ResetMenu resetMenu{counting, settingsRecord, sender, dialogs, windowValues};
-  Blokovani wizard{counting, sender, link, scheduler, dialogs};
+ private:
+  // The worker logs in as at a change of shift: a logout, then the login window.
+  void logIn(const QString& worker) {
+    storage::TTableDataset& workers = console.workersTable();
+    workers.Append();
+    workers.FieldByName("JMENO").setAsString(worker.toStdString());
+    workers.FieldByName("HESLO").setAsString("heslo");
+    workers.Post();
+    whenTrue([this] { return console.vstup().visible(); },
+             [this, worker] {
+               console.vstup().pickWorker(worker);
+               console.vstup().setPassword(QStringLiteral("heslo"));
+               console.vstup().BitBtn1Click();
+             });
+    console.odhlaseniClick();
+  }
 };
 
 }  // namespace zoren::counting::testing

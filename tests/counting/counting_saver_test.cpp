@@ -18,14 +18,13 @@ class CountingSaverTest : public ConsoleFixture {
     // Pieces since the baselines: 25, 10, 4, 3, 2, 1.
     report({125, 210, 304, 43, 52, 61}, 0);
     counting.selectSource(QStringLiteral("Automat 1"));
-    CountingInputs& inputs = counting.inputs();
-    inputs.collectionDate = QDate(2026, 12, 1);
-    inputs.banknotes = QStringLiteral("250");
-    inputs.inventory = QStringLiteral("12,5");
-    inputs.note = QStringLiteral("Pátek");
+    counting.setCollectionDate(QDate(2026, 12, 1));
+    counting.setInput(CountingInput::Banknotes, QStringLiteral("250"));
+    counting.setInput(CountingInput::Inventory, QStringLiteral("12,5"));
+    counting.setInput(CountingInput::Note, QStringLiteral("Pátek"));
   }
 
-  StoredRows stored() { return storedRows(table, registry, kProgramDirectory); }
+  StoredRows stored() { return storedRows(table, registry, programDirectory); }
 };
 
 TEST_F(CountingSaverTest, ACorrectCountingStoresEveryFieldAndStartsTheNextCounting) {
@@ -148,8 +147,8 @@ TEST_F(CountingSaverTest, EmptyBanknotesAndInventorySaveZeroAndOtherNumbersAsTyp
   for (const Case& c : cases) {
     report({125 + ++coins, 210, 304, 43, 52, 61});  // each a counting of its own
     counting.selectSource(QStringLiteral("Automat 1"));
-    counting.inputs().banknotes = c.banknotes;
-    counting.inputs().inventory = c.inventory;
+    counting.setInput(CountingInput::Banknotes, c.banknotes);
+    counting.setInput(CountingInput::Inventory, c.inventory);
     ASSERT_TRUE(saver.saveCounting(true));
   }
   const std::vector<StoredRow> rows = stored().byRecord;
@@ -170,8 +169,8 @@ TEST_F(CountingSaverTest, InputsThatAreNotNumbersSaveNothingAndSayWhich) {
       {"10", "-", QStringLiteral("Inventura není číslo: „-“.\rPočítání nebylo uloženo.")},
   };
   for (const Case& c : cases) {
-    counting.inputs().banknotes = c.banknotes;
-    counting.inputs().inventory = c.inventory;
+    counting.setInput(CountingInput::Banknotes, c.banknotes);
+    counting.setInput(CountingInput::Inventory, c.inventory);
     const CountingInputs before = counting.inputs();
     EXPECT_FALSE(saver.saveCounting(true));
     EXPECT_EQ(dialogs.texts().last(), c.message);
@@ -200,7 +199,7 @@ TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCounti
   ASSERT_TRUE(saver.saveCounting(true));  // one record already there
   report({130, 210, 304, 43, 52, 61});  // more coins: the next counting
   counting.selectSource(QStringLiteral("Automat 2"));
-  counting.inputs().note = QStringLiteral("Druhé");
+  counting.setInput(CountingInput::Note, QStringLiteral("Druhé"));
   sentLines();
   const QString sum = counting.sumicka();
 

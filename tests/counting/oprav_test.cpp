@@ -24,13 +24,14 @@ class OpravTest : public ConsoleFixture {
     ASSERT_TRUE(answered);
   }
 
-  StoredRow savedRow() { return storedRows(table, registry, kProgramDirectory).byRecord.at(0); }
+  StoredRow savedRow() { return storedRows(table, registry, programDirectory).byRecord.at(0); }
 };
 
 TEST_F(OpravTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingPanel) {
   wrongCounting([this] {
-    EXPECT_EQ(confirmation.left(), 200);
-    EXPECT_EQ(confirmation.top(), 55);
+    // The counting panel of a 1024 × 768 screen starts at (132, 8).
+    EXPECT_EQ(confirmation.left(), 132);
+    EXPECT_EQ(confirmation.top(), 23);
     EXPECT_EQ(confirmation.inputs().source, QStringLiteral("Automat 1"));
     EXPECT_EQ(confirmation.inputs().banknotes, QStringLiteral("100"));
     EXPECT_EQ(confirmation.inputs().inventory, QStringLiteral("5"));
@@ -44,8 +45,8 @@ TEST_F(OpravTest, TheWindowShowsTheMainWindowsInputsBelowTheCountingPanel) {
 
 TEST_F(OpravTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
   wrongCounting([this] {
-    confirmation.inputs().banknotes = QStringLiteral("999");
-    confirmation.inputs().source = QStringLiteral("Automat 2");
+    confirmation.setInput(CountingInput::Banknotes, QStringLiteral("999"));
+    confirmation.selectSource(QStringLiteral("Automat 2"));
     confirmation.BitBtn2Click();
   });
   const StoredRow row = savedRow();
@@ -58,12 +59,11 @@ TEST_F(OpravTest, AnoSavesACorrectCountingWithTheCorrectedInputs) {
   QString sourceShownDuringSave;
   table.AfterPost = [this, &sourceShownDuringSave](storage::TDataSet&) { sourceShownDuringSave = counting.inputs().source; };
   wrongCounting([this] {
-    CountingInputs& inputs = confirmation.inputs();
-    inputs.source = QStringLiteral("Automat 2");
-    inputs.banknotes = QString();
-    inputs.inventory = QStringLiteral("7,5");
-    inputs.note = QStringLiteral("opraveno");
-    inputs.collectionDate = QDate(2026, 11, 30);
+    confirmation.selectSource(QStringLiteral("Automat 2"));
+    confirmation.setInput(CountingInput::Banknotes, QString());
+    confirmation.setInput(CountingInput::Inventory, QStringLiteral("7,5"));
+    confirmation.setInput(CountingInput::Note, QStringLiteral("opraveno"));
+    confirmation.setCollectionDate(QDate(2026, 11, 30));
     confirmation.BitBtn1Click();
   });
   const StoredRow row = savedRow();

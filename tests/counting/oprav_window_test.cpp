@@ -7,6 +7,7 @@
 
 #include "console_fixture.h"
 #include "stored_rows.h"
+#include "tests/support/widgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,9 +31,7 @@ class OpravWindowTest : public ConsoleFixture {
 
   template <typename Widget>
   Widget& child(const char* name) {
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *widget;
+    return zoren::testing::child<Widget>(window, name);
   }
 
   // "Chybné počítání" on the shown stop prompt; the operator acts once the window is up.
@@ -49,7 +48,7 @@ class OpravWindowTest : public ConsoleFixture {
     EXPECT_FALSE(prompt.isVisible());
   }
 
-  StoredRow savedRow() { return storedRows(table, registry, kProgramDirectory).byRecord.at(0); }
+  StoredRow savedRow() { return storedRows(table, registry, programDirectory).byRecord.at(0); }
 
   Toprav window{confirmation};
   Tstopka prompt{counting};

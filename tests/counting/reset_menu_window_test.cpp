@@ -26,7 +26,7 @@ TEST_F(ResetMenuWindowTest, TheMenuPopsUpAtTheResetButtonWithTheLogicsItems) {
   EXPECT_FALSE(menu.isVisible());
   resetMenu.resetovacClick();
   ASSERT_TRUE(menu.isVisible());
-  EXPECT_EQ(menu.pos(), ResetMenu::kResetButtonPopup);
+  EXPECT_EQ(menu.pos(), QPoint(304, 128));
 
   QStringList captions;
   for (const QAction* action : menu.actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());

@@ -112,7 +112,7 @@ TEST_F(StopkaTest, AStopWithoutAReasonGetsANeutralHeadline) {
 TEST_F(StopkaTest, ThePromptSpansThePanelAndKeepsThePickerFreeWithoutASource) {
   stopWith({'S'});
   prompt.compose(stop, counting, geometry);
-  EXPECT_EQ(prompt.width(), Stopka::kDesignWidth);  // panel width unknown
+  EXPECT_EQ(prompt.width(), 608);  // panel width unknown
   prompt.compose(stop, counting, ScreenGeometry{768, 132, 8, 760});
   EXPECT_EQ(prompt.left(), 142);
   EXPECT_EQ(prompt.width(), 740);

@@ -6,6 +6,8 @@
 
 #include "console_fixture.h"
 
+#include "tests/support/widgets.h"
+
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -13,16 +15,11 @@
 namespace zoren::counting::testing {
 namespace {
 
+using zoren::testing::child;
+
 class StopkaWindowTest : public ConsoleFixture {
  protected:
   StopkaWindowTest() { settingsRecord.setFlag(settings::Setting::nulovani, false); }
-
-  template <typename Widget>
-  Widget& child(QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *widget;
-  }
 
   // The machine stops with hoppers U (fill 3 of 1000) and Z (fill 460 of 500) full, and the
   // deferred stop brings the prompt up.
@@ -43,7 +40,8 @@ TEST_F(StopkaWindowTest, TheComposedPromptShowsWhereItsLogicPlacesItInItsFontsAn
   EXPECT_FALSE(window.isVisible());
   twoFullHoppers();
   ASSERT_TRUE(window.isVisible());
-  EXPECT_EQ(window.geometry(), QRect(geometry.countingPanelLeft + 10, geometry.countingPanelTop + 10, 608, 200));
+  // 10 pixels inside the counting panel of a 1024 × 768 screen, which starts at (132, 8) and is 760 wide.
+  EXPECT_EQ(window.geometry(), QRect(142, 18, 740, 200));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(window.windowModality(), Qt::NonModal);
@@ -56,8 +54,8 @@ TEST_F(StopkaWindowTest, TheComposedPromptShowsWhereItsLogicPlacesItInItsFontsAn
                                          "Pošli přes třídící dráhu:"));
   EXPECT_EQ(akce.text(), QStringLiteral("ODEBRAT:3 ks\nPOSLAT:40 ks\n"));
   EXPECT_EQ(akce.palette().color(QPalette::WindowText), QColor(Qt::blue));
-  EXPECT_EQ(cosedeje.font().pixelSize(), Tstopka::kHeadlinePixels);
-  EXPECT_EQ(akce.font().pixelSize(), Tstopka::kActionPixels);
+  EXPECT_EQ(cosedeje.font().pixelSize(), 21);
+  EXPECT_EQ(akce.font().pixelSize(), 27);
   EXPECT_TRUE(cosedeje.font().bold() && duvod.font().bold() && akce.font().bold());
   // Every line of the reason and the actions fits in the height the logic gives.
   EXPECT_LE(akce.geometry().top() + QFontMetrics(akce.font()).lineSpacing() * 2, window.height());
@@ -70,13 +68,12 @@ TEST_F(StopkaWindowTest, TheComposedPromptShowsWhereItsLogicPlacesItInItsFontsAn
 TEST_F(StopkaWindowTest, EachStopGetsTheHeightAndPlaceOfItsOwnComposition) {
   twoFullHoppers();
   window.close();
-  const int left = geometry.countingPanelLeft + 10;
   struct Stop {
     char reason;
     QRect shown;
   };
-  for (const Stop stop : {Stop{'T', QRect(left, geometry.screenHeight - 120 - 20, 608, 120)},
-                          Stop{'U', QRect(left, geometry.countingPanelTop + 10, 608, 160)}}) {
+  // At the bottom of the 768 pixels high screen, or at the top of the counting panel.
+  for (const Stop stop : {Stop{'T', QRect(142, 628, 740, 120)}, Stop{'U', QRect(142, 18, 740, 160)}}) {
     counting.motorReportedStopped(stop.reason);
     report({3, 0, 0, 0, 0, 460});
     scheduler.wait(1000);

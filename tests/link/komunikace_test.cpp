@@ -119,6 +119,7 @@ TEST(MenuCommands, OdpojitTogglesThePortAndBothCommandsAreRefusedWhileTheMotorRu
 
 TEST(Setup, ConfirmedSettingsApplyAtOnceAndClosingStoresThem) {
   LinkConsole console;
+  const auto storedAtStart = console.store.size();
   Komunikace& window = console.supervisor.komunikace();
   ASSERT_TRUE(console.supervisor.openPort());
   console.supervisor.Komunikace1Click();
@@ -140,7 +141,7 @@ TEST(Setup, ConfirmedSettingsApplyAtOnceAndClosingStoresThem) {
   EXPECT_EQ(shownInDialog, SerialSettings{});
   EXPECT_EQ(console.simPort.settings(), chosen);
   EXPECT_TRUE(console.port.isOpen());
-  EXPECT_EQ(console.store.size(), 0);  // nothing stored before the window closes
+  EXPECT_EQ(console.store.size(), storedAtStart);  // nothing stored before the window closes
 
   window.close();
   EXPECT_FALSE(window.visible());
@@ -213,9 +214,9 @@ TEST(Terminal, ShowsWhatArrivesReadablyAndStaysBounded) {
   console.simPort.deliver(flood);
   console.scheduler.wait(1);
   const QStringList& lines = window.terminalLines();
-  EXPECT_EQ(lines.size(), Komunikace::kTerminalMaxLines);
+  EXPECT_EQ(lines.size(), 500);
   EXPECT_EQ(lines.at(lines.size() - 3), QStringLiteral("O K 599"));
-  EXPECT_EQ(lines.at(lines.size() - 2).size(), Komunikace::kTerminalLineWidth);
+  EXPECT_EQ(lines.at(lines.size() - 2).size(), 256);
   EXPECT_EQ(lines.last(), QStringLiteral("xxxxxxxxxx"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "link/port_setup_window.h"
 #include "link_console.h"
+#include "tests/support/widgets.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -27,9 +28,7 @@ class KomunikaceWindowTest : public ::testing::Test {
  protected:
   template <typename Widget>
   Widget& child(const char* name) {
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *widget;
+    return zoren::testing::child<Widget>(window, name);
   }
 
   [[nodiscard]] bool lit(const char* lamp) { return child<ComLamp>(lamp).isLit(); }
@@ -98,7 +97,7 @@ TEST_F(KomunikaceWindowTest, TheTerminalAndTheLampsShowTheTraffic) {
   EXPECT_EQ(terminal.palette().color(QPalette::Base), QColor(Qt::black));
   EXPECT_EQ(terminal.palette().color(QPalette::Text), QColor(Qt::white));
   const int textHeight = terminal.viewport()->height() - 2 * static_cast<int>(terminal.document()->documentMargin());
-  EXPECT_EQ(textHeight / QFontMetrics(terminal.font()).lineSpacing(), TKomunikace::kTerminalRows);
+  EXPECT_EQ(textHeight / QFontMetrics(terminal.font()).lineSpacing(), 7);
 
   console.simPort.deliver("VER 1.0\r\nab\x07");
   console.scheduler.wait(1);

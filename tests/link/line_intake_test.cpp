@@ -7,6 +7,9 @@
 #include "platform/sim/sim_scheduler.h"
 #include "settings/settings_record.h"
 
+#include "tests/support/machine_lines.h"
+#include "tests/support/transfer_log_lines.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,7 +46,7 @@ struct RecordingCounting final : CountingHooks {
   std::function<void()> onStore;
 };
 
-QByteArray dataLine(const std::string& content) { return QByteArray::fromStdString(withLineChecksum(content) + "\r\n"); }
+using zoren::testing::machineLine;
 
 // A count report with six counts and the sum base, separators as the machine writes them.
 std::string countReport(const std::array<const char*, 7>& fields) {
@@ -60,14 +63,7 @@ class LineIntakeTest : public ::testing::Test {
     log.open(scheduler.now());
   }
 
-  QStringList loggedLines() const {
-    QFile file(dir.filePath(kTransferLogFileName));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-    lines.removeFirst();  // the start line
-    lines.removeLast();   // after the last CR LF
-    return lines;
-  }
+  QStringList loggedLines() const { return zoren::testing::transferLogEntries(dir.path()); }
 
   QTemporaryDir dir;
   platform::SimScheduler scheduler;
@@ -92,7 +88,7 @@ TEST(LineChecksum, AcceptsOnlyTheUpperCaseSumOfAShortEnoughLine) {
 }
 
 TEST_F(LineIntakeTest, ACountReportIsStoredAndProcessedWithEachFieldOnItsOwn) {
-  intake.receive(dataLine(countReport({"000010", "000020", "00000A", "0000FF", "000001", "00G000", "0001F4"})));
+  intake.receive(machineLine(countReport({"000010", "000020", "00000A", "0000FF", "000001", "00G000", "0001F4"})));
   ASSERT_EQ(counting.stored.size(), 1u);
   EXPECT_EQ(counting.stored[0], (ChannelValues{16, 32, 10, 255, 1, 0}));
   EXPECT_EQ(counting.sumBases[0], 500);
@@ -101,7 +97,7 @@ TEST_F(LineIntakeTest, ACountReportIsStoredAndProcessedWithEachFieldOnItsOwn) {
 
 TEST_F(LineIntakeTest, RepeatedLinesAreLoggedOnceButEachIsASignOfLife) {
   const QByteArray report =
-      dataLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
+      machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
   state.silenceCounter = 50;
   intake.receive(report);
   state.silenceCounter = 50;
@@ -118,19 +114,19 @@ TEST_F(LineIntakeTest, RecognisesMessagesInTheirOrder) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {dataLine("M1"), {"M1"}},
-      {dataLine("M0 T"), {"M0 T"}},
-      {dataLine("M0 Q"), {"M0 Q"}},
-      {dataLine("M0"), {std::string("M0 ") + '\0'}},  // a stop without its reason is a stop
-      {dataLine("M0 "), {std::string("M0 ") + '\0'}},
-      {dataLine("M2"), {}},
+      {machineLine("M1"), {"M1"}},
+      {machineLine("M0 T"), {"M0 T"}},
+      {machineLine("M0 Q"), {"M0 Q"}},
+      {machineLine("M0"), {std::string("M0 ") + '\0'}},  // a stop without its reason is a stop
+      {machineLine("M0 "), {std::string("M0 ") + '\0'}},
+      {machineLine("M2"), {}},
       {"M1\r\n", {}},                  // no checksum
       {"M17e\r\n", {}},                // lower-case checksum
       {"OK\r\n", {}},                  // not an acknowledgement; fails its checksum
       {"O K\r\n", {}},
       {"OOK\r\n", {}},
-      {dataLine("U0001"), {}},         // a count report too short for its fields
-      {dataLine("X123"), {}},          // unknown
+      {machineLine("U0001"), {}},         // a count report too short for its fields
+      {machineLine("X123"), {}},          // unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.toStdString());
@@ -143,13 +139,13 @@ TEST_F(LineIntakeTest, RecognisesMessagesInTheirOrder) {
 TEST_F(LineIntakeTest, ALineOverSixtyTwoCharactersIsIgnoredEvenWithItsChecksum) {
   std::string report = countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"});
   report += std::string(63 - 2 - report.size(), ' ');
-  intake.receive(dataLine(report));
+  intake.receive(machineLine(report));
   EXPECT_TRUE(counting.events.empty());
   EXPECT_EQ(loggedLines().size(), 1);  // logged all the same
 }
 
 TEST_F(LineIntakeTest, RepliesSetTheSettingsFieldByFieldWithTheirDefaults) {
-  intake.receive(dataLine("L1"));
+  intake.receive(machineLine("L1"));
   EXPECT_TRUE(settingsRecord.machineKeyboardOn());
   intake.receive("L07C\r\n");
   EXPECT_FALSE(settingsRecord.machineKeyboardOn());
@@ -157,32 +153,32 @@ TEST_F(LineIntakeTest, RepliesSetTheSettingsFieldByFieldWithTheirDefaults) {
 
   intake.receive("P32B5\r\n");
   EXPECT_EQ(settingsRecord.number(Setting::dobareverse), 50);
-  intake.receive(dataLine("P0A"));
+  intake.receive(machineLine("P0A"));
   EXPECT_EQ(settingsRecord.number(Setting::dobareverse), 10);
-  intake.receive(dataLine("P3C"));  // 60, held to 50
+  intake.receive(machineLine("P3C"));  // 60, held to 50
   EXPECT_EQ(settingsRecord.number(Setting::dobareverse), 50);
-  intake.receive(dataLine("P00"));
+  intake.receive(machineLine("P00"));
   EXPECT_EQ(settingsRecord.number(Setting::dobareverse), 1);
-  intake.receive(dataLine("PZZ"));  // not hex: the default 50
+  intake.receive(machineLine("PZZ"));  // not hex: the default 50
   EXPECT_EQ(settingsRecord.number(Setting::dobareverse), 50);
-  intake.receive(dataLine("O3C"));
+  intake.receive(machineLine("O3C"));
   EXPECT_EQ(settingsRecord.number(Setting::ucpani), 60);
-  intake.receive(dataLine("N78"));
+  intake.receive(machineLine("N78"));
   EXPECT_EQ(settingsRecord.number(Setting::vypnuti), 120);
-  intake.receive(dataLine("Nxx"));
+  intake.receive(machineLine("Nxx"));
   EXPECT_EQ(settingsRecord.number(Setting::vypnuti), 1);
 
-  intake.receive(dataLine("C:U=0064V=00C8W=012CX=XXXXY=01F4Z=0032"));
+  intake.receive(machineLine("C:U=0064V=00C8W=012CX=XXXXY=01F4Z=0032"));
   EXPECT_EQ(counting.capacities, (ChannelValues{100, 200, 300, 500, 500, 50}));
   EXPECT_EQ(settingsRecord.text(Setting::uz), "100");
   EXPECT_EQ(settingsRecord.text(Setting::xz), "500");
   EXPECT_EQ(settingsRecord.text(Setting::zz), "50");
 
-  intake.receive(dataLine("J:U=02V=02W=05X=0AY=14Z=g2"));
+  intake.receive(machineLine("J:U=02V=02W=05X=0AY=14Z=g2"));
   EXPECT_EQ(counting.coinValues, (ChannelValues{2, 2, 5, 10, 20, 50}));
   EXPECT_EQ(settingsRecord.text(Setting::uh), "2");
 
-  intake.receive(dataLine("F:U=0V=1W=xX=1Y=1Z=1"));
+  intake.receive(machineLine("F:U=0V=1W=xX=1Y=1Z=1"));
   EXPECT_FALSE(settingsRecord.flag(Setting::UDU));
   EXPECT_TRUE(settingsRecord.flag(Setting::VDU));
   EXPECT_FALSE(settingsRecord.flag(Setting::wdu));
@@ -194,31 +190,31 @@ TEST_F(LineIntakeTest, RepliesSetTheSettingsFieldByFieldWithTheirDefaults) {
 
 TEST_F(LineIntakeTest, AShortContentBecomesTheHeadOfTheNextLine) {
   intake.receive("\r\n");
-  intake.receive(dataLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"})));
+  intake.receive(machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"})));
   EXPECT_TRUE(counting.events.empty());
   EXPECT_EQ(loggedLines().join("|").left(10), "|U000001  ");  // the logged line holds the CR LF
 }
 
 TEST_F(LineIntakeTest, NothingIsAssembledBeforeThePortWasSetUp) {
   state.firstRunMarker = QStringLiteral("0");
-  intake.receive(dataLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"})));
+  intake.receive(machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"})));
   EXPECT_TRUE(counting.events.empty());
   EXPECT_TRUE(state.lastReceivedLine.isEmpty());
   state.firstRunMarker = QStringLiteral("1");
-  intake.receive(dataLine("M1"));
+  intake.receive(machineLine("M1"));
   EXPECT_EQ(counting.events, (std::vector<std::string>{"M1"}));  // nothing was left in the buffer
 }
 
 TEST_F(LineIntakeTest, AMachineThatNeverEndsItsLinesCannotGrowTheBuffer) {
   intake.receive(QByteArray(100'000, 'U'));
-  intake.receive(dataLine("M1"));  // lost with the garbage before it
-  intake.receive(dataLine("M0 T"));
+  intake.receive(machineLine("M1"));  // lost with the garbage before it
+  intake.receive(machineLine("M0 T"));
   EXPECT_EQ(counting.events, (std::vector<std::string>{"M0 T"}));
 }
 
 TEST_F(LineIntakeTest, CharactersThatArriveDuringAReportAreHandledThereInArrivalOrder) {
-  const QByteArray first = dataLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
-  const QByteArray second = dataLine(countReport({"000002", "000000", "000000", "000000", "000000", "000000", "000000"}));
+  const QByteArray first = machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
+  const QByteArray second = machineLine(countReport({"000002", "000000", "000000", "000000", "000000", "000000", "000000"}));
   bool delivered = false;
   counting.onStore = [&] {
     if (delivered) return;

@@ -1,40 +1,28 @@
-// A console cut down to its link: the simulated port, the transfer log, SendCommand, the main
-// window's counting, the line intake and the link supervision, wired as the main window wires
-// them, on a virtual clock with scripted message boxes. The machine stand-in can be put on the
-// far end of the line; without it the test speaks for the machine through the port.
+// The console as the program assembles it, seen from its link: the simulated port, the transfer
+// log, SendCommand, the main window's counting, the line intake and the link supervision, on a
+// virtual clock with scripted message boxes, its tables in memory. The machine stand-in can be put
+// on the far end of the line; without it the test speaks for the machine through the port.
 #pragma once
 
 #include "counting/current_counting.h"
 #include "counting/form1.h"
 #include "link/command_sender.h"
-#include "link/line_checksum.h"
 #include "link/line_intake.h"
 #include "link/link_state.h"
 #include "link/link_supervisor.h"
 #include "link/port_tap.h"
 #include "link/transfer_log.h"
-#include "machine/machine.h"
-#include "machine/sim_link.h"
-#include "platform/sim/memory_settings_store.h"
-#include "platform/sim/scripted_dialogs.h"
-#include "platform/sim/sim_scheduler.h"
-#include "platform/sim/sim_serial_port.h"
 #include "settings/settings_record.h"
-#include "storage/codepage.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/support/machine_lines.h"
+#include "tests/support/sim_console.h"
+#include "tests/support/transfer_log_lines.h"
 
 #include <functional>
-#include <memory>
-#include <string>
 
 namespace zoren::link::testing {
 
-// A data line as the machine sends it: content, checksum, CR LF.
-inline QByteArray machineLine(const std::string& content) {
-  return QByteArray::fromStdString(withLineChecksum(content) + "\r\n");
-}
+using zoren::testing::machineLine;
 
 inline const QString kNeverHeard =
     QStringLiteral("Program ZOREN nezachytává\rkomunikační signál.\rZoren je odpojen nebo vypnut.");
@@ -46,21 +34,17 @@ inline const QString kSumQuestion = QStringLiteral("Program ZOREN není ztotožn
 
 class LinkConsole {
  public:
-  // A console past its first run (marker "1"), the transfer log on, the watchdog setting as given.
+  // A console past its first run (marker "1"), the transfer log on and open, the watchdog setting
+  // as given.
   explicit LinkConsole(bool watchLink = false) {
     state.firstRunMarker = QStringLiteral("1");
     settings.setFlag(settings::Setting::logfile, true);
     settings.setFlag(settings::Setting::hlidani, watchLink);
     log.open(scheduler.now());
-    counting.clearCountingState();  // as the first show does before the link opens
   }
 
   // Puts the machine stand-in on the far end of the line.
-  machine::Machine& attachMachine() {
-    machine = std::make_unique<machine::Machine>(scheduler);
-    simLink = std::make_unique<machine::SimLink>(*machine, simPort, scheduler);
-    return *machine;
-  }
+  machine::Machine& attachMachine() { return rig.attachMachine(); }
 
   // Runs `action` at virtual time `ms` since the start (which must not have passed).
   void at(std::int64_t ms, std::function<void()> action) {
@@ -68,15 +52,7 @@ class LinkConsole {
   }
 
   // The transfer log's entries after its start line.
-  [[nodiscard]] QStringList loggedLines() const {
-    QFile file(dir.filePath(kTransferLogFileName));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const std::string text = storage::fromCodePage(file.readAll().toStdString(), storage::CodePage::Cp1250);
-    QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
-    lines.removeFirst();
-    lines.removeLast();
-    return lines;
-  }
+  [[nodiscard]] QStringList loggedLines() const { return zoren::testing::transferLogEntries(rig.programDirectory()); }
 
   // The command lines written to the port so far, without CR LF.
   [[nodiscard]] QStringList writtenLines() const {
@@ -85,27 +61,20 @@ class LinkConsole {
     return lines;
   }
 
-  QTemporaryDir dir;
-  platform::SimScheduler scheduler;
-  platform::ScriptedDialogs dialogs{&scheduler};
-  platform::SimSerialPort simPort{scheduler};
-  PortTap port{simPort};
-  platform::MemorySettingsStore store;
-  settings::SettingsRecord settings;
-  LinkState state;
-  TransferLog log{dir.path(), dialogs, [this] { return settings.flag(settings::Setting::logfile); }};
-  CommandSender commands{log, port};
-  counting::Form1 counting{settings, commands, state, scheduler, dialogs};
-  LineIntake intake{state, log, settings, counting, scheduler};
-  LinkSupervisor supervisor{LinkServices{port, state, settings, commands, intake, scheduler, dialogs, store},
-                            CountingAccess{
-                                [this] { return counting.motorRuns(); },
-                                [this](bool open) { counting.linkChanged(open); },
-                                [this] { return counting::moneyTotal(counting.counting()); },
-                                [this] { return counting.counting().sumBase; },
-                            }};
-  std::unique_ptr<machine::Machine> machine;
-  std::unique_ptr<machine::SimLink> simLink;
+  zoren::testing::SimConsole rig{QDateTime(QDate(2026, 12, 9), QTime(8, 0)), zoren::testing::TablesOn::Memory};
+  shell::Console& console = rig.start();
+  platform::SimScheduler& scheduler = rig.scheduler;
+  platform::ScriptedDialogs& dialogs = rig.dialogs;
+  platform::SimSerialPort& simPort = rig.port;
+  platform::MemorySettingsStore& store = rig.store;
+  PortTap& port = console.portTap();
+  settings::SettingsRecord& settings = console.settingsRecord();
+  LinkState& state = console.linkState();
+  TransferLog& log = console.transferLog();
+  CommandSender& commands = console.commandSender();
+  counting::Form1& counting = console.counting();
+  LineIntake& intake = console.lineIntake();
+  LinkSupervisor& supervisor = console.link();
 };
 
 }  // namespace zoren::link::testing

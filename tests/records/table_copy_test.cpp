@@ -90,7 +90,7 @@ class TableCopyTest : public ::testing::Test {
 TEST_F(TableCopyTest, CopiesEveryRecordWhileTheProgressPanelMoves) {
   std::vector<int> positions;
   std::vector<bool> shown;
-  panel.subscribe([&] {
+  const platform::Subscription watching = panel.subscribe([&] {
     positions.push_back(panel.position());
     shown.push_back(panel.visible());
   });

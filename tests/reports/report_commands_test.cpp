@@ -41,11 +41,11 @@ class ReportCommands : public ::testing::Test {
     addRow(console->countingTable(), 400);
     addRow(console->countingTable(), 77, false);
     addRow(console->countingTable(), 300);
-    counting::CountingInputs& inputs = console->counting().inputs();
-    inputs.note = QStringLiteral("poznámka");
-    inputs.banknotes = QStringLiteral("500");
-    inputs.inventory = QStringLiteral("12");
-    inputs.collectionDate = QDate(2026, 11, 30);
+    counting::Form1& form = console->counting();
+    form.setInput(counting::CountingInput::Note, QStringLiteral("poznámka"));
+    form.setInput(counting::CountingInput::Banknotes, QStringLiteral("500"));
+    form.setInput(counting::CountingInput::Inventory, QStringLiteral("12"));
+    form.setCollectionDate(QDate(2026, 11, 30));
     console->counting().counting().correctionMode = true;
     rig.machine.countCoins(static_cast<int>(settings::Channel::U), 130);  // coins since the baseline
     rig.scheduler.wait(300);

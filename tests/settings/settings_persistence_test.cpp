@@ -107,7 +107,7 @@ TEST(SettingsPersistence, AFirstRunWithNothingStoredKeepsEveryDefault) {
   MemorySettingsStore empty;
   SettingsRecord record;
   int changes = 0;
-  record.onChanged([&](Setting) { ++changes; });
+  const platform::Subscription listening = record.onChanged([&](Setting) { ++changes; });
   restoreSettings(record, empty);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(record.text(Setting::Edit1), "varek");

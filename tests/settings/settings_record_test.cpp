@@ -55,7 +55,7 @@ TEST(SettingsRecord, NumbersAreHeldToTheirRange) {
 TEST(SettingsRecord, AnnouncesOnlyRealChanges) {
   SettingsRecord record;
   std::vector<Setting> changes;
-  record.onChanged([&](Setting setting) { changes.push_back(setting); });
+  const platform::Subscription listening = record.onChanged([&](Setting setting) { changes.push_back(setting); });
   record.setText(Setting::uh, "1");                // as it was
   record.setNumber(Setting::dobareverse, 10);      // as it was
   record.setNumber(Setting::dobareverse, 50);

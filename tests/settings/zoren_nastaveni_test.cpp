@@ -163,7 +163,7 @@ TEST(ZorenNastaveni, OpeningRestoresTheStoredRecordAndStartsWithNoChanges) {
   rig.store.setValue(kSettingsKey, "firma_Text", "Automaty s.r.o.");
   rig.store.setValue(kSettingsKey, "ucpani_Value", "70");
   int notified = 0;
-  rig.nastaveni.subscribe([&] { ++notified; });
+  const platform::Subscription watching = rig.nastaveni.subscribe([&] { ++notified; });
   rig.openWindow([&] {
     EXPECT_EQ(rig.settings.text(Setting::firma), QStringLiteral("Automaty s.r.o."));
     EXPECT_EQ(rig.settings.number(Setting::ucpani), 70);

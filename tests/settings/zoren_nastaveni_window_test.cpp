@@ -5,6 +5,7 @@
 
 #include "ui/common_window.h"
 #include "tests/settings/nastaveni_rig.h"
+#include "tests/support/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,12 +21,7 @@
 namespace zoren::settings::testing {
 namespace {
 
-template <typename Widget>
-Widget& child(const QObject& parent, const QString& name) {
-  auto* widget = parent.findChild<Widget*>(name);
-  if (widget == nullptr) throw std::runtime_error("no control " + name.toStdString());
-  return *widget;
-}
+using zoren::testing::child;
 
 void type(QLineEdit& edit, const QString& text) {
   edit.setText(text);

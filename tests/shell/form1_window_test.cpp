@@ -11,6 +11,7 @@
 #include "shell/hopper_panel_window.h"
 #include "shell/splash_form_window.h"
 #include "tests/shell/console_rig.h"
+#include "tests/support/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,12 +43,7 @@ using settings::Channel;
 constexpr int kChannelU = 0;
 constexpr int kChannelX = 3;
 
-template <typename Widget>
-Widget& child(const QObject& parent, const QString& name) {
-  auto* widget = parent.findChild<Widget*>(name);
-  if (widget == nullptr) throw std::runtime_error("no control " + name.toStdString());
-  return *widget;
-}
+using zoren::testing::child;
 
 // Saves a picture of `window` when ZOREN_SCREENSHOT_DIR names a directory, for a person to look at.
 void keepPicture(QWidget& window, const char* name) {
@@ -104,7 +100,7 @@ class MainWindowTest : public ::testing::Test {
     emit picker.activated(row);
   }
 
-  Console& console() { return *rig.console; }
+  Console& console() { return rig.console(); }
   QDialog& login() { return child<QDialog>(*form, QStringLiteral("vstup")); }
   QLabel& label(const char* name) { return child<QLabel>(*form, QString::fromLatin1(name)); }
 
@@ -131,7 +127,7 @@ TEST_F(MainWindowTest, AWorkerCountsCoinsAndTheWindowShowsTheSumsTheHoppersAndTh
   rig.scheduler.wait(2000);
   auto& spust = child<QPushButton>(*form, QStringLiteral("spust"));
   EXPECT_TRUE(spust.isChecked());
-  EXPECT_EQ(spust.text(), ui::shownText(console().counting().spustCaption()));
+  EXPECT_EQ(spust.text(), QStringLiteral("ZASTAVIT F5"));
   EXPECT_NE(label("sumicka").text(), QStringLiteral("0"));
   EXPECT_EQ(label("sumicka").text(), console().counting().sumicka());
   EXPECT_EQ(label("kacky").text(), QStringLiteral("Kč"));

@@ -46,8 +46,8 @@ class OperatorSafety : public ::testing::Test {
     rig.scheduler.wait(200);
   }
 
-  Console& console() { return *rig.console; }
-  counting::Form1& counting() { return rig.console->counting(); }
+  Console& console() { return rig.console(); }
+  counting::Form1& counting() { return rig.console().counting(); }
 
   // Counts `pieces` coins of U and Z with the motor, until the machine stops for counted out
   // coins and the prompt is up.
@@ -138,7 +138,7 @@ TEST_F(OperatorSafety, ASumResetStillWaitingAtTheEndIsOfferedAtTheNextStart) {
   rig.dialogs.queueAnswer(DialogAnswer::Yes);  // end the program
   console().Konec1Click();
 
-  rig.console.reset();
+  rig.stop();
   rig.commandsSinceLastLook();
   rig.dialogs.queueAnswer(DialogAnswer::Yes);  // the sum check: reset
   startConsole();
@@ -381,7 +381,7 @@ TEST(OperatorSafetyStore, SettingsAndTheResetQuestionSwitchOutliveARestart) {
   rig.dialogs.queueAnswer(DialogAnswer::Yes);
   console.Konec1Click();
 
-  rig.console.reset();
+  rig.stop();
   rig.machine.setIgnoreQueries(true);
   Console& restarted = rig.start();
   EXPECT_FALSE(restarted.settingsRecord().flag(Setting::nulovani));

@@ -66,13 +66,13 @@ class Pictures : public ::testing::Test {
   }
 
   void logInAsAdministrator() {
-    rig.whenTrue([this] { return rig.console->vstup().visible(); },
+    rig.whenTrue([this] { return rig.console().vstup().visible(); },
                  [this] {
                    take("login.png");
-                   rig.console->vstup().setPassword(QStringLiteral("varek"));
-                   rig.console->vstup().BitBtn1Click();
+                   rig.console().vstup().setPassword(QStringLiteral("varek"));
+                   rig.console().vstup().BitBtn1Click();
                  });
-    rig.console->FormShow();
+    rig.console().FormShow();
   }
 
   QTemporaryDir scratch;
@@ -83,19 +83,19 @@ class Pictures : public ::testing::Test {
 
 TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
   logInAsAdministrator();
-  counting::Form1& counting = rig.console->counting();
+  counting::Form1& counting = rig.console().counting();
   counting.selectSource(QStringLiteral("Automat 1"));
   rig.machine.feed().setRate(U, 6);
   rig.machine.feed().setRate(W, 3);
   rig.machine.feed().setRate(X, 4);
   rig.machine.feed().setRate(Z, 2);
-  rig.console->hotKeyF5();
+  rig.console().hotKeyF5();
   rig.scheduler.wait(9000);
   ASSERT_TRUE(counting.spustDown());
   take("counting.png");
 
   // Two hoppers full at once: U and Z, with what they hold now.
-  rig.console->hotKeyF5();
+  rig.console().hotKeyF5();
   rig.scheduler.wait(200);
   counting.closeStopPrompt();  // the machine's answer to the stop (counted out) is not this picture
   rig.machine.setCount(U, 297);
@@ -110,7 +110,7 @@ TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
   counting.closeStopPrompt();
 
   // A blocked track: the wizard on its second page, two hoppers marked.
-  counting::Blokovani& wizard = rig.console->jamWizard();
+  counting::Blokovani& wizard = rig.console().jamWizard();
   bool taken = false;
   rig.whenTrue([&] { return wizard.visible(); },
                [&] {
@@ -121,14 +121,14 @@ TEST_F(Pictures, LoginCountingTwoFullHoppersAndTheJamWizard) {
                  taken = true;
                  wizard.CloseBtnClick();
                });
-  rig.console->hotKeyCtrlAltB();
+  rig.console().hotKeyCtrlAltB();
   rig.scheduler.wait(4000);
   EXPECT_TRUE(taken);
 }
 
 TEST_F(Pictures, TheSettingsWindowDuringATransfer) {
   logInAsAdministrator();
-  settings::ZorenNastaveni& nastaveni = rig.console->zorennastaveni();
+  settings::ZorenNastaveni& nastaveni = rig.console().zorennastaveni();
   bool taken = false;
   rig.whenTrue([&] { return nastaveni.visible(); },
                [&] {
@@ -141,12 +141,12 @@ TEST_F(Pictures, TheSettingsWindowDuringATransfer) {
                  rig.scheduler.wait(4000);
                  nastaveni.FormCloseQuery();
                });
-  rig.console->Zoren3Click();
+  rig.console().Zoren3Click();
   EXPECT_TRUE(taken);
 }
 
 TEST_F(Pictures, TheListingAndTheCorrectionsWindow) {
-  storage::TTableDataset& counting = rig.console->countingTable();
+  storage::TTableDataset& counting = rig.console().countingTable();
   const std::array<double, 6> values{1, 2, 5, 10, 20, 50};
   int day = 0;
   for (const auto& [source, worker, pieces] :
@@ -167,18 +167,18 @@ TEST_F(Pictures, TheListingAndTheCorrectionsWindow) {
     counting.Post();
   }
   logInAsAdministrator();
-  rig.console->Vpis1Click();
+  rig.console().Vpis1Click();
   take("listing.png");
-  rig.console->vypis().SpeedButton3Click();
+  rig.console().vypis().SpeedButton3Click();
 
   bool taken = false;
-  rig.whenTrue([this] { return rig.console->opravenka().visible(); },
+  rig.whenTrue([this] { return rig.console().opravenka().visible(); },
                [&] {
                  take("corrections.png");
                  taken = true;
-                 rig.console->opravenka().close();
+                 rig.console().opravenka().close();
                });
-  rig.console->Zoren2Click();
+  rig.console().Zoren2Click();
   EXPECT_TRUE(taken);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"
+#include "tests/support/widgets.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -23,12 +24,7 @@
 namespace zoren::shell::testing {
 namespace {
 
-template <typename Widget>
-Widget& child(const QObject& parent, const QString& name) {
-  auto* widget = parent.findChild<Widget*>(name);
-  if (widget == nullptr) throw std::runtime_error("no control " + name.toStdString());
-  return *widget;
-}
+using zoren::testing::child;
 
 class RecordsWindowsTest : public ::testing::Test {
  protected:
@@ -78,9 +74,9 @@ TEST_F(RecordsWindowsTest, AWorkerAddedInTheWorkersWindowLogsIn) {
   EXPECT_FALSE(window("databaze").isVisible());
 
   rig.logInWhenAsked(QStringLiteral("Dvořák"), QStringLiteral("abc"));
-  rig.console->odhlaseniClick();
-  EXPECT_EQ(rig.console->role(), Role::Worker);
-  EXPECT_EQ(rig.console->delnik(), QStringLiteral("Dvořák"));
+  rig.console().odhlaseniClick();
+  EXPECT_EQ(rig.console().role(), Role::Worker);
+  EXPECT_EQ(rig.console().delnik(), QStringLiteral("Dvořák"));
   EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("Zdroje1"))->isVisible());
 }
 
@@ -103,7 +99,7 @@ TEST_F(RecordsWindowsTest, ASourceAddedInTheSourcesWindowIsOfferedByThePicker) {
 }
 
 TEST_F(RecordsWindowsTest, TheListingsSidePanelFollowsItsGrid) {
-  storage::TTableDataset& counting = rig.console->countingTable();
+  storage::TTableDataset& counting = rig.console().countingTable();
   records::testing::addCounting(counting, {true, QDate(2026, 12, 1), "Novák", "Automat 1", 150, 20});
   records::testing::addCounting(counting, {false, QDate(2026, 12, 2), "Novák", "Automat 2", 70, 0});
   form->findChild<QAction*>(QStringLiteral("Vpis1"))->trigger();
@@ -126,14 +122,14 @@ TEST_F(RecordsWindowsTest, TheListingsSidePanelFollowsItsGrid) {
 }
 
 TEST_F(RecordsWindowsTest, TheRecordsCommandsAreRefusedWhileTheMotorRuns) {
-  storage::TTableDataset& sources = rig.console->sourcesTable();
+  storage::TTableDataset& sources = rig.console().sourcesTable();
   sources.Append();
   sources.FieldByName("TYP").setAsString("Automat 1");
   sources.Post();
-  rig.console->counting().selectSource(QStringLiteral("Automat 1"));
-  rig.console->hotKeyF5();
+  rig.console().counting().selectSource(QStringLiteral("Automat 1"));
+  rig.console().hotKeyF5();
   rig.scheduler.wait(500);
-  ASSERT_TRUE(rig.console->counting().motorRuns());
+  ASSERT_TRUE(rig.console().counting().motorRuns());
   bool opened = false;
   for (const char* name : {"zdroje", "databaze", "Opravenka"}) {
     rig.whenTrue([this, name] { return window(name).isVisible(); },
@@ -148,7 +144,7 @@ TEST_F(RecordsWindowsTest, TheRecordsCommandsAreRefusedWhileTheMotorRuns) {
   rig.scheduler.wait(100);
   EXPECT_FALSE(opened);
   EXPECT_FALSE(window("Vypis").isVisible());
-  rig.console->hotKeyF5();
+  rig.console().hotKeyF5();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "storage/table_registry.h"
 #include "tests/support/machine_program.h"
 #include "tests/support/operator_actions.h"
+#include "tests/support/transfer_log_lines.h"
 
 #include <QAction>
 #include <QDialog>
@@ -99,11 +100,7 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
   // The log after the settings line; the machine's replies to the queries after the transfer may
   // still be on their way on a loaded computer, so they are waited for.
   const auto loggedAfterTransfer = [&] {
-    QFile log(dir.filePath(QStringLiteral("Logfile.zoren")));
-    if (!log.open(QIODevice::ReadOnly)) return QStringList();
-    const QStringList logged =
-        QString::fromStdString(storage::fromCodePage(log.readAll().toStdString(), storage::CodePage::Cp1250))
-            .split(QStringLiteral("\r\n"));
+    const QStringList logged = zoren::testing::transferLogLines(dir.path());
     const auto sent = logged.indexOf(QStringLiteral("Posláno nastavení: Vypnutí=200; Ucpání=60N=C8 O=3C"));
     return sent < 0 ? QStringList() : logged.mid(sent);
   };

@@ -169,7 +169,7 @@ TEST(WorkingDay, FromStartUpToTheEndWithEveryKindOfStop) {
   EXPECT_GT(countBeforeJam, 0u);
   EXPECT_EQ(secondSum, snapshot.machineCount - snapshot.baselineCount - snapshot.hopperFill +
                            static_cast<int>(rig.machine.count(U)));
-  counting.inputs().note = QStringLiteral("Mince zaseknuté");
+  counting.setInput(counting::CountingInput::Note, QStringLiteral("Mince zaseknuté"));
   rig.whenTrue([&] { return console.saveConfirmation().visible(); },
                [&] { console.saveConfirmation().BitBtn2Click(); });
   rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);
