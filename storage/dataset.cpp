@@ -51,6 +51,7 @@ void TDataSet::Close() {
     clearDefaultFields();
     current_ = DataRow{};
     saved_ = DataRow{};
+    next_ = DataRow{};
     bof_ = eof_ = true;
     modified_ = false;
     setState(DataSetState::Inactive);
@@ -300,9 +301,8 @@ int TDataSet::MoveBy(int distance) {
   while (moved != distance) {
     const bool forward = distance > 0;
     if ((forward && eof_) || (!forward && bof_)) break;
-    DataRow row;
-    if (getRecord(row, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
-      current_ = std::move(row);
+    if (getRecord(next_, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
+      std::swap(current_, next_);
       bof_ = eof_ = false;
       moved += forward ? 1 : -1;
     } else {

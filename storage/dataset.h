@@ -236,6 +236,7 @@ class TDataSet {
   DataRow* calcRow_ = nullptr;
   DataRow current_;
   DataRow saved_;
+  DataRow next_;  // the row a step reads into, kept so that its buffers are reused
   bool bof_ = true;
   bool eof_ = true;
   bool modified_ = false;

@@ -37,8 +37,34 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return value;
 }
 
+// A plain decimal of at most 15 digits ("-1234.50"): the digits as an integer and the power of
+// ten are both exact doubles, so one division gives the correctly rounded value, the one
+// from_chars gives, at a fraction of its cost. Nothing for any other text.
+std::optional<double> parseShortDecimal(std::string_view text) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  for (const char c : text) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[std::max(decimals, 0)];
+  return negative ? -value : value;
+}
+
 double parseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (const auto quick = parseShortDecimal(text)) return *quick;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include "storage/common.h"
 #include "storage/messages.h"
@@ -12,6 +14,27 @@ namespace zoren::storage {
 std::string upperCaseFileName(const std::string& path) {
   return folderOf(path) + toUpperAscii(fileNameOf(path));
 }
+
+namespace {
+
+// The change count of each file some handle has open, by path. Files of two file systems under
+// one path (a test's file system and a wrapper around it) share a count: a needless recount at
+// worst.
+std::shared_ptr<std::uint64_t> sharedChangeCount(const std::string& path) {
+  static std::mutex guard;
+  static std::map<std::string, std::weak_ptr<std::uint64_t>> counts;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::erase_if(counts, [](const auto& entry) { return entry.second.expired(); });
+  auto& slot = counts[path];
+  auto count = slot.lock();
+  if (!count) {
+    count = std::make_shared<std::uint64_t>(0);
+    slot = count;
+  }
+  return count;
+}
+
+}  // namespace
 
 TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
                        bool autoCreate, bool readOnly)
@@ -25,6 +48,8 @@ TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, Page
   } else {
     throw StorageError(formatMessage(messages::kTableNotFound, {fileName_}));
   }
+  changes_ = sharedChangeCount(file_->path());
+  if (mode == PagedFileMode::Create) countChange();
 }
 
 TPagedFile::~TPagedFile() = default;
@@ -69,6 +94,7 @@ void TPagedFile::setPageCount(std::int32_t n) {
   if (n == pageCount()) return;
   file().setSize(static_cast<std::uint64_t>(headerSize_) +
                  static_cast<std::uint64_t>(std::max(n, 0)) * static_cast<std::uint64_t>(pageSize_));
+  countChange();
   pageCount_ = std::max(n, 0);
   recountPages_ = false;
 }
@@ -133,6 +159,7 @@ void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {
 
 void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
   keepReplacedBytes(offset, data.size());
+  countChange();
   try {
     file().write(offset, data);
   } catch (const StorageError&) {
@@ -166,6 +193,7 @@ void TPagedFile::rollBackChange() {
   change_.open = false;
   header_ = change_.header;
   recountPages_ = true;
+  countChange();
   File& target = file();
   // The latest write first, so that bytes written twice end with their first content.
   for (auto replaced = change_.replaced.rbegin(); replaced != change_.replaced.rend(); ++replaced) {

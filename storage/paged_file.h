@@ -12,6 +12,11 @@
 // from the file's length and cached until the header size or page size changes (or
 // recountPages is called, after another handle may have lengthened the file).
 //
+// Every handle on a file counts, together with the other handles this program has open on the
+// same file (same path), the changes written through any of them: a handle
+// that keeps bytes of the file in memory can tell from changeCount() whether they still hold,
+// without asking the file. Changes made by other programs are not counted.
+//
 // A change that takes several writes can be undone: between beginChange and endChange every
 // write first keeps the bytes it replaces, and rollBackChange puts them back and cuts the file
 // to its length at beginChange. Putting back only overwrites bytes the file already had and
@@ -110,8 +115,13 @@ class TPagedFile {
   // Releases the file; later file operations throw StorageError.
   void close();
 
+  // The changes written so far through every handle of this program on the file (see above).
+  std::uint64_t changeCount() const { return *changes_; }
+
  protected:
+  // Writes and size changes made through file() directly must be followed by countChange().
   File& file();
+  void countChange() { ++*changes_; }
   // The error thrown for a file whose content cannot be right (a page beyond its end). Derived
   // files throw their own kind.
   [[noreturn]] virtual void corruptError(const std::string& message) const;
@@ -144,6 +154,7 @@ class TPagedFile {
   bool recountPages_ = true;
   std::vector<std::uint8_t> header_;
   Change change_;
+  std::shared_ptr<std::uint64_t> changes_;
 };
 
 // The path with the ASCII letters of its file name part turned to upper case.

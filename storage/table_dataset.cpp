@@ -274,7 +274,9 @@ void TTableDataset::cursorSetSequentialNumber(std::int32_t n) { cursor_->setSequ
 FieldValue TTableDataset::readFieldData(const TField& field, const DataRow& row) const {
   FieldValue value = table_->getFieldValue(field.fieldNo(), field.DataType(), row.record);
   if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
-    *text = translate(*text, false);
+    // Plain ASCII reads the same in code page 852 and in UTF-8.
+    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (OnTranslate || !ascii) *text = translate(*text, false);
   }
   return value;
 }

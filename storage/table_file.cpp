@@ -15,6 +15,7 @@ namespace {
 constexpr std::int32_t kHeaderSize = 32;
 constexpr std::int32_t kMaxFields = 4095;
 constexpr std::int32_t kMaxLength = 0xFFFF;
+constexpr std::size_t kReadBlockBytes = 256 * 1024;
 
 // Where the descriptors of a level start and how long each is.
 struct DescriptorLayout {
@@ -137,6 +138,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
   }
 
   file().setSize(0);
+  countChange();
   setPageSize(kHeaderSize);
   setHeaderSize(kHeaderSize);
   std::fill(header().begin(), header().end(), std::uint8_t{0});
@@ -195,8 +197,50 @@ void TTableFile::requireRecordBuffer(std::size_t size) const {
 
 void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  if (readFromBlock(n, buffer)) return;
   requireRecordNumber(n);
-  readPage(n, buffer);
+  readBlockFor(n);
+  if (!readFromBlock(n, buffer)) readPage(n, buffer);
+}
+
+bool TTableFile::readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const {
+  if (n < block_.first || n >= block_.first + block_.count || block_.changes != changeCount()) return false;
+  const auto length = static_cast<std::size_t>(pageSize());
+  const auto* record = block_.bytes.data() + static_cast<std::size_t>(n - block_.first) * length;
+  std::copy(record, record + length, buffer.begin());
+  return true;
+}
+
+void TTableFile::readBlockFor(std::int32_t n) {
+  const auto length = static_cast<std::size_t>(pageSize());
+  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kReadBlockBytes / length));
+  const bool current = block_.count > 0 && block_.changes == changeCount();
+  std::int32_t first = n;
+  std::int32_t count = 1;
+  if (current && n == block_.first + block_.count) {
+    count = std::min(perBlock, recordCount() - n + 1);
+  } else if (current && n == block_.first - 1) {
+    count = std::min(perBlock, n);
+    first = n - count + 1;
+  }
+  block_.count = 0;
+  block_.bytes.resize(static_cast<std::size_t>(perBlock) * length);
+  readPages(first, count, block_.bytes);
+  block_.first = first;
+  block_.count = count;
+  block_.changes = changeCount();
+}
+
+void TTableFile::keepBlockCurrent(std::uint64_t before, std::int32_t n, std::span<const std::uint8_t> record) {
+  if (block_.count == 0 || block_.changes != before) return;
+  const auto length = static_cast<std::size_t>(pageSize());
+  const std::size_t capacity = block_.bytes.size() / length;
+  if (n == block_.first + block_.count && static_cast<std::size_t>(block_.count) < capacity) ++block_.count;
+  if (n >= block_.first && n < block_.first + block_.count) {
+    std::copy(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length),
+              block_.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(n - block_.first) * length));
+  }
+  block_.changes = changeCount();
 }
 
 void TTableFile::readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer) {
@@ -257,6 +301,7 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
   refreshRecordCount();  // records other handles appended meanwhile
   const std::int32_t n = recordCount() + 1;
+  const std::uint64_t before = changeCount();
   changeAllOrNothing([&] {
     writePage(n, buffer);
     for (const auto& index : indexes_) index->insertKey(n, buffer);
@@ -265,6 +310,7 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
     }
     if (!syncDeferred_) writeHeader();
   });
+  keepBlockCurrent(before, n, buffer);
   return n;
 }
 
@@ -292,11 +338,13 @@ std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
 void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
   requireRecordNumber(n);
-  if (!indexes_.empty()) readPage(n, scratch_);
+  if (!indexes_.empty()) readRecord(n, scratch_);
+  const std::uint64_t before = changeCount();
   changeAllOrNothing([&] {
     writePage(n, buffer);
     for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
   });
+  keepBlockCurrent(before, n, buffer);
 }
 
 void TTableFile::syncAll() {
@@ -340,6 +388,7 @@ TTableIndex* TTableFile::findIndex(std::string_view fileName) const {
 
 void TTableFile::closeTable() {
   indexes_.clear();
+  block_ = ReadBlock{};
   close();
 }
 

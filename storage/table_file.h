@@ -39,6 +39,11 @@
 // field of length 0, a record length that does not match the fields, and (levels 2 and 3) a
 // header length other than 32 * fields + 33 are all refused.
 //
+// Reading a run of records one after the other (either way) reads them a block at a time and
+// serves the next ones from memory, as long as nothing was written to the file through any
+// handle of this program meanwhile (see TPagedFile::changeCount); what this handle writes, it
+// writes into the block too.
+//
 // Writes are all or nothing: an append or a rewrite either reaches the table file and every
 // open index file, or fails with the file's error and leaves them all as they were (the index
 // trees too). Unless syncing is deferred, each one also stores the record count in the header
@@ -185,12 +190,27 @@ class TTableFile : public TPagedFile {
   template <typename Write>
   void changeAllOrNothing(Write write);
   void rollBackAll();
+  // Copies record n from the block read ahead when it holds it and is still current.
+  bool readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const;
+  // Reads the block that serves record n: the records from n on when the last read was the one
+  // before n, those up to n when it was the one after, otherwise n alone.
+  void readBlockFor(std::int32_t n);
+  // After a write of record n (bytes record) by this handle that began at change count before.
+  void keepBlockCurrent(std::uint64_t before, std::int32_t n, std::span<const std::uint8_t> record);
+
+  struct ReadBlock {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t first = 0;  // the record number of the first record held
+    std::int32_t count = 0;
+    std::uint64_t changes = 0;  // the file's change count it was read at
+  };
 
   const Clock& clock_;
   int level_ = 3;
   TFieldDefs fields_;
   std::vector<std::unique_ptr<TTableIndex>> indexes_;
   std::vector<std::uint8_t> scratch_;
+  ReadBlock block_;
   std::optional<MissingRecords> missingRecords_;
   bool syncDeferred_ = false;
 };
