@@ -22,6 +22,7 @@
 #include "storage/codepage.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
+#include "storage/testing/file_doubles.h"
 
 #include "tests/support/operator_actions.h"
 

@@ -8,6 +8,7 @@
 #include "storage/messages.h"
 #include "storage/record_cursor.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {
