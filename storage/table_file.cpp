@@ -16,6 +16,7 @@ constexpr std::int32_t kHeaderSize = 32;
 constexpr std::int32_t kMaxFields = 4095;
 constexpr std::int32_t kMaxLength = 0xFFFF;
 constexpr std::size_t kReadBlockBytes = 256 * 1024;
+constexpr std::size_t kHeldBytes = 256 * 1024;
 
 // Where the descriptors of a level start and how long each is.
 struct DescriptorLayout {
@@ -169,6 +170,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
 
 void TTableFile::writeHeader() {
   if (headerSize() < kHeaderSize) return;  // no header yet (or none that could be written)
+  writeHeldBack();
   refreshRecordCount();
   const CivilDate today = clock_.today();
   header()[1] = static_cast<std::uint8_t>((today.year - 1900) & 0xFF);
@@ -195,8 +197,24 @@ void TTableFile::requireRecordBuffer(std::size_t size) const {
   }
 }
 
+void TTableFile::refreshRecordCount() {
+  settleOtherHandles();
+  recountPages();
+}
+
+std::int32_t TTableFile::heldCount() const {
+  return held_.empty() ? 0 : static_cast<std::int32_t>(held_.size() / static_cast<std::size_t>(pageSize()));
+}
+
 void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  settleOtherHandles();
+  if (const std::int32_t firstHeld = pageCount() + 1; !held_.empty() && n >= firstHeld && n < firstHeld + heldCount()) {
+    const auto length = static_cast<std::size_t>(pageSize());
+    const auto* record = held_.data() + static_cast<std::size_t>(n - firstHeld) * length;
+    std::copy(record, record + length, buffer.begin());
+    return;
+  }
   if (readFromBlock(n, buffer)) return;
   requireRecordNumber(n);
   readBlockFor(n);
@@ -218,7 +236,7 @@ void TTableFile::readBlockFor(std::int32_t n) {
   std::int32_t first = n;
   std::int32_t count = 1;
   if (current && n == block_.first + block_.count) {
-    count = std::min(perBlock, recordCount() - n + 1);
+    count = std::min(perBlock, pageCount() - n + 1);
   } else if (current && n == block_.first - 1) {
     count = std::min(perBlock, n);
     first = n - count + 1;
@@ -245,6 +263,8 @@ void TTableFile::keepBlockCurrent(std::uint64_t before, std::int32_t n, std::spa
 
 void TTableFile::readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer) {
   if (count <= 0) return;
+  settleOtherHandles();
+  writeHeldBack();
   requireRecordNumber(first);
   requireRecordNumber(first + count - 1);
   readPages(first, count, buffer);
@@ -299,6 +319,7 @@ void TTableFile::rollBackAll() {
 
 std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  if (appendsHeld_) return holdAppend(buffer);
   refreshRecordCount();  // records other handles appended meanwhile
   const std::int32_t n = recordCount() + 1;
   const std::uint64_t before = changeCount();
@@ -314,7 +335,43 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   return n;
 }
 
+std::int32_t TTableFile::holdAppend(std::span<const std::uint8_t> buffer) {
+  const auto length = static_cast<std::size_t>(recordLength());
+  if (held_.size() + length > kHeldBytes) writeHeldBack();
+  if (held_.empty()) {
+    refreshRecordCount();  // records other handles appended meanwhile
+    held_.reserve(std::max(kHeldBytes, length));
+    holdWritesBack(true);
+  }
+  const std::int32_t n = recordCount() + 1;
+  held_.insert(held_.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
+  }
+  return n;
+}
+
+void TTableFile::setAppendsHeld(bool held) {
+  if (!held) writeHeldBack();
+  appendsHeld_ = held;
+}
+
+void TTableFile::writeHeldBack() {
+  if (held_.empty()) return;
+  std::vector<std::uint8_t> records;
+  records.swap(held_);
+  holdWritesBack(false);
+  appendBlock(records, false);
+  records.clear();
+  held_.swap(records);  // the buffer is used again
+}
+
 std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
+  writeHeldBack();
+  return appendBlock(records, true);
+}
+
+std::int32_t TTableFile::appendBlock(std::span<const std::uint8_t> records, bool countAutoInc) {
   const auto length = static_cast<std::size_t>(recordLength());
   if (length == 0 || records.size() % length != 0) requireRecordBuffer(0);
   const auto count = static_cast<std::int32_t>(records.size() / length);
@@ -327,7 +384,7 @@ std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
       const auto record = records.subspan(static_cast<std::size_t>(i) * length, length);
       for (const auto& index : indexes_) index->insertKey(first + i, record);
     }
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+    for (std::size_t i = 0; countAutoInc && i < fields_.size(); ++i) {
       if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + count);
     }
     if (!syncDeferred_) writeHeader();
@@ -337,6 +394,7 @@ std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
 
 void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  writeHeldBack();
   requireRecordNumber(n);
   if (!indexes_.empty()) readRecord(n, scratch_);
   const std::uint64_t before = changeCount();
@@ -348,7 +406,7 @@ void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buff
 }
 
 void TTableFile::syncAll() {
-  writeHeader();
+  writeHeader();  // held appends first
   sync();
   for (const auto& index : indexes_) index->sync();
 }
@@ -387,6 +445,8 @@ TTableIndex* TTableFile::findIndex(std::string_view fileName) const {
 }
 
 void TTableFile::closeTable() {
+  held_.clear();
+  holdWritesBack(false);
   indexes_.clear();
   block_ = ReadBlock{};
   close();
