@@ -39,26 +39,34 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 
 // A plain decimal of at most 15 digits ("-1234.50"): the digits as an integer and the power of
 // ten are both exact doubles, so one division gives the correctly rounded value, the one
-// from_chars gives, at a fraction of its cost. Nothing for any other text.
+// from_chars gives, at a fraction of its cost; a whole number (no decimals, or only zeros) needs
+// not even that. Nothing for any other text.
 std::optional<double> parseShortDecimal(std::string_view text) {
   constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
   std::uint64_t digits = 0;
+  std::uint64_t whole = 0;
   int count = 0;
   int decimals = -1;
+  bool fraction = false;  // a digit other than 0 after the point
   for (const char c : text) {
     if (c == '.' && decimals < 0) {
       decimals = 0;
+      whole = digits;
       continue;
     }
     if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
     digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    if (decimals >= 0) ++decimals;
+    if (decimals >= 0) {
+      ++decimals;
+      fraction = fraction || c != '0';
+    }
   }
   if (count == 0) return std::nullopt;
-  const double value = static_cast<double>(digits) / kPowersOfTen[std::max(decimals, 0)];
+  const double value = !fraction ? static_cast<double>(decimals < 0 ? digits : whole)
+                                 : static_cast<double>(digits) / kPowersOfTen[decimals];
   return negative ? -value : value;
 }
 
