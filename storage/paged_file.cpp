@@ -23,10 +23,10 @@ namespace {
 template <typename Shared>
 std::shared_ptr<Shared> sharedByPath(const std::string& path) {
   static std::mutex guard;
-  static std::map<std::string, std::weak_ptr<Shared>> counts;
+  static std::map<std::string, std::weak_ptr<Shared>> byPath;
   const std::lock_guard<std::mutex> lock(guard);
-  std::erase_if(counts, [](const auto& entry) { return entry.second.expired(); });
-  auto& slot = counts[path];
+  std::erase_if(byPath, [](const auto& entry) { return entry.second.expired(); });
+  auto& slot = byPath[path];
   auto shared = slot.lock();
   if (!shared) {
     shared = std::make_shared<Shared>();
