@@ -16,6 +16,7 @@
 // implementation and bound syncs once at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <shapefil.h>
 #include <unistd.h>
 
@@ -368,11 +369,13 @@ long statusKb(const char* name) {
   return 0;
 }
 
-// How far the resident memory rises above where it stood when the run began: the kernel's
-// high-water mark is reset first (Linux), so the figure is this run's own.
+// How far the resident memory rises above where it stood when the run began: the allocator
+// hands its free memory back and the kernel's high-water mark is reset first (Linux), so the
+// figure is this run's own and not hidden by memory an earlier run left resident.
 class PeakMemory {
  public:
   PeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     startKb_ = statusKb("VmRSS");
   }
