@@ -8,10 +8,15 @@
 // Names are work/implementation/records. The 1,000,000-record cases are the slow ones; a
 // filter such as --benchmark_filter='/(10000|100000)$' leaves them out.
 //
-// Files go to $ZOREN_BENCH_DIR (default: a fresh folder under /tmp). Appends run with syncing
-// deferred to the end, as a bulk copy does; every implementation and bound syncs once at the end.
+// Each run also reports how far the resident memory rose above where it began
+// (peak_rss_growth_kb), which stays flat in the table's size when buffers are streamed.
+//
+// Files go to $ZOREN_BENCH_DIR (default: a fresh folder under /tmp). Appends run as bulk work
+// does (syncing deferred to the end, appends held back and written a block at a time); every
+// implementation and bound syncs once at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <shapefil.h>
 #include <unistd.h>
 
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +122,7 @@ void appendThroughTableFile(const std::string& path, int records) {
   auto table = registry().open(path, storage::PagedFileMode::Create, true, false);
   table->createTable(countingFields());
   table->setSyncDeferred(true);
+  table->setAppendsHeld(true);
   const storage::TFieldDefs& defs = table->fieldDefs();
   std::vector<std::uint8_t> record;
   for (int r = 1; r <= records; ++r) {
@@ -352,26 +359,56 @@ void plainCopy(const std::string& from, const std::string& to) {
 
 int records(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
-void finish(benchmark::State& state) {
+// One figure of /proc/self/status, in kB (0 when missing).
+long statusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return 0;
+}
+
+// How far the resident memory rises above where it stood when the run began: the allocator
+// hands its free memory back and the kernel's high-water mark is reset first (Linux), so the
+// figure is this run's own and not hidden by memory an earlier run left resident.
+class PeakMemory {
+ public:
+  PeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    startKb_ = statusKb("VmRSS");
+  }
+  double growthKb() const { return static_cast<double>(std::max(0L, statusKb("VmHWM") - startKb_)); }
+
+ private:
+  long startKb_ = 0;
+};
+
+void finish(benchmark::State& state, const PeakMemory& peak) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["peak_rss_growth_kb"] = peak.growthKb();
 }
 
 // ---- write -----------------------------------------------------------------------------------
 
 void writeBoundByteLoop(benchmark::State& state) {
   const std::string path = tablePath("write-bound.dbf");
+  const PeakMemory peak;
   for (auto _ : state) byteLoopWrite(path, records(state));
-  finish(state);
+  finish(state, peak);
 }
 
 void writeEngineTableFile(benchmark::State& state) {
   const std::string path = tablePath("write-table.dbf");
+  const PeakMemory peak;
   for (auto _ : state) appendThroughTableFile(path, records(state));
-  finish(state);
+  finish(state, peak);
 }
 
 void writeEngineDataset(benchmark::State& state) {
   const std::string path = tablePath("write-dataset.dbf");
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = countingDataset(path, false);
     table->CreateTable();
@@ -390,12 +427,13 @@ void writeEngineDataset(benchmark::State& state) {
     }
     table->Close();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void writeShapelib(benchmark::State& state) {
   const std::string path = tablePath("write-shapelib.dbf");
   const storage::TFieldDefs& defs = countingFields();
+  const PeakMemory peak;
   for (auto _ : state) {
     DBFHandle dbf = createShapelibTable(path);
     const int total = records(state);
@@ -406,19 +444,21 @@ void writeShapelib(benchmark::State& state) {
     }
     DBFClose(dbf);
   }
-  finish(state);
+  finish(state, peak);
 }
 
 // ---- read ------------------------------------------------------------------------------------
 
 void readBoundByteLoop(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) benchmark::DoNotOptimize(byteLoopRead(path));
-  finish(state);
+  finish(state, peak);
 }
 
 void readEngineTableFile(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = registry().open(path, storage::PagedFileMode::Open, false, true);
     std::vector<std::uint8_t> record(static_cast<std::size_t>(table->recordLength()));
@@ -428,11 +468,12 @@ void readEngineTableFile(benchmark::State& state) {
     }
     table->closeTable();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void readEngineDataset(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = countingDataset(path, false);
     table->setReadOnly(true);
@@ -440,41 +481,45 @@ void readEngineDataset(benchmark::State& state) {
     for (table->First(); !table->Eof(); table->Next()) readEveryField(*table);
     table->Close();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void readShapelib(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     DBFHandle dbf = DBFOpen(path.c_str(), "rb");
     for (int r = 0, count = DBFGetRecordCount(dbf); r < count; ++r) readShapelibRow(dbf, r);
     DBFClose(dbf);
   }
-  finish(state);
+  finish(state, peak);
 }
 
 // ---- index build -----------------------------------------------------------------------------
 
 void indexBuildBoundKeySort(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) benchmark::DoNotOptimize(sortedKeys(path, records(state)).data());
-  finish(state);
+  finish(state, peak);
 }
 
 void indexBuildBoundBulkWriter(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) bulkNdxWrite(path, tablePath("bound.ndx"), records(state));
-  finish(state);
+  finish(state, peak);
 }
 
 void indexBuildEngine(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = registry().open(path, storage::PagedFileMode::Open, false, true);
     storage::openIndex(*table, tablePath("ENGINE.NDX"), "ZDROJ", true);
     table->closeTable();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 // ---- walk in index order ---------------------------------------------------------------------
@@ -490,6 +535,7 @@ const std::string& indexedTable(int count) {
 
 void walkEngineTableFile(benchmark::State& state) {
   const std::string& path = indexedTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = registry().open(path, storage::PagedFileMode::Open, false, true);
     auto& index = dynamic_cast<storage::TIndexFile&>(
@@ -501,11 +547,12 @@ void walkEngineTableFile(benchmark::State& state) {
     }
     table->closeTable();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void walkEngineDataset(benchmark::State& state) {
   const std::string& path = indexedTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     auto table = countingDataset(path, true);
     table->setIndexName("ZDROJ");
@@ -513,20 +560,22 @@ void walkEngineDataset(benchmark::State& state) {
     for (table->First(); !table->Eof(); table->Next()) readEveryField(*table);
     table->Close();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 // ---- copy into a new table (the backup's path) -----------------------------------------------
 
 void copyBoundPlainCopy(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) plainCopy(path, tablePath("copy-bound.dbf"));
-  finish(state);
+  finish(state, peak);
 }
 
 void copyEngineDataset(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
   const std::string target = tablePath("copy-dataset.dbf");
+  const PeakMemory peak;
   for (auto _ : state) {
     auto from = countingDataset(path, false);
     from->Open();
@@ -537,11 +586,12 @@ void copyEngineDataset(benchmark::State& state) {
     to.Close();
     from->Close();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void copyShapelib(benchmark::State& state) {
   const std::string& path = sourceTable(records(state));
+  const PeakMemory peak;
   for (auto _ : state) {
     DBFHandle in = DBFOpen(path.c_str(), "rb");
     DBFHandle out = DBFCloneEmpty(in, tablePath("copy-shapelib.dbf").c_str());
@@ -553,7 +603,7 @@ void copyShapelib(benchmark::State& state) {
     DBFClose(out);
     DBFClose(in);
   }
-  finish(state);
+  finish(state, peak);
 }
 
 // ---- start-up: the three tables opened, their index files built anew ------------------------
@@ -563,6 +613,7 @@ void startupEngine(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(sourceTable(records(state)), folder + "ZOREDATA.DBF",
                              std::filesystem::copy_options::skip_existing);
+  const PeakMemory peak;
   for (auto _ : state) {
     for (const char* index : {"JMENO.NDX", "TYP.NDX", "ZDROJ.NDX"}) removeFile(folder + index);
     storage::TTableDataset workers(registry());
@@ -576,7 +627,7 @@ void startupEngine(benchmark::State& state) {
     for (storage::TTableDataset* table : {&workers, &sources, &countings}) table->Close();
     state.ResumeTiming();
   }
-  finish(state);
+  finish(state, peak);
 }
 
 void sizes(benchmark::internal::Benchmark* bench) {

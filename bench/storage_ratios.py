@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the storage benchmark's figures as the README's table: medians of the repetitions,
-each engine figure as a ratio to the lower bound of its work and to shapelib, all from one run.
+each engine figure as a ratio to the lower bound of its work and to shapelib, all from one run,
+and how far each engine run raised the resident memory (peak_rss_growth_kb).
 
 Usage: storage_ratios.py RESULTS.json (the JSON output of storage_benchmark)."""
 import json
@@ -21,6 +22,7 @@ ENGINES = ("engine_dataset", "engine_table_file")
 
 def medians(results):
     times = defaultdict(list)
+    memory = defaultdict(list)
     for bench in results["benchmarks"]:
         if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
             continue
@@ -30,14 +32,20 @@ def medians(results):
         work, impl, records = match.group(1), match.group(2), int(match.group(3))
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]
         times[(work, records, impl)].append(bench["real_time"] * scale)
-    return {key: sorted(values)[len(values) // 2] for key, values in times.items()}
+        if "peak_rss_growth_kb" in bench:
+            memory[(work, records, impl)].append(bench["peak_rss_growth_kb"])
+
+    def middle(table):
+        return {key: sorted(values)[len(values) // 2] for key, values in table.items()}
+    return middle(times), middle(memory)
 
 
 def main():
     with open(sys.argv[1], encoding="utf-8") as source:
-        median = medians(json.load(source))
-    print("| work | records | engine: dataset | engine: table file | shapelib | lower bound |")
-    print("|---|---:|---|---|---|---|")
+        median, memory = medians(json.load(source))
+    print("| work | records | engine: dataset | engine: table file | shapelib | lower bound |"
+          " engine memory growth (dataset / table file) |")
+    print("|---|---:|---|---|---|---|---|")
     rows = sorted({(work, records) for work, records, _ in median},
                   key=lambda row: (list(BOUNDS).index(row[0]), row[1]))
     for work, records in rows:
@@ -58,6 +66,8 @@ def main():
             cells.append(text + (" (" + ", ".join(ratios) + ")" if ratios else ""))
         cells.append(f"{peer:,.0f} ms" if peer else "—")
         cells.append(f"{bound:,.0f} ms ({BOUNDS[work]})" if bound else "—")
+        grown = [memory.get((work, records, engine)) for engine in ENGINES]
+        cells.append(" / ".join("—" if kb is None else f"{kb / 1024:,.1f} MB" for kb in grown))
         print(f"| {work} | {records:,} | " + " | ".join(cells) + " |")
 
 

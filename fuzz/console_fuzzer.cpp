@@ -20,6 +20,7 @@
 #include "shell/console.h"
 #include "storage/file.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 #include "link/line_checksum.h"
 
 #include <cstdint>

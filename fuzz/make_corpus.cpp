@@ -9,6 +9,7 @@
 #include "storage/common.h"
 #include "storage/index_open.h"
 #include "storage/table_file.h"
+#include "storage/testing/file_doubles.h"
 
 namespace {
 

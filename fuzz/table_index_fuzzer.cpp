@@ -11,6 +11,7 @@
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/table_file.h"
+#include "storage/testing/file_doubles.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -124,33 +125,11 @@ void CountingPurge::run(const QDateTime& cutOff, const Paths& paths) {
 void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFrom) {
   if (copy_.Active()) copy_.Close();
   copy_.setTableName(path);
-  copy_.CreateTable(*counting_.TableFieldDefs());
-  copy_.Open();
-  counting_.DisableControls();
-  copy_.DisableControls();
-  try {
-    const storage::TField& collected = counting_.FieldByName(counting_table::kDatWorker);
-    const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
-    const auto& sourceFields = counting_.Fields();
-    const auto& targetFields = copy_.Fields();
-    const std::int32_t total = counting_.RecordCount();
-    counting_.First();
-    for (std::int32_t walked = 1; !counting_.Eof(); ++walked) {
-      if (keepFrom == nullptr || kept.keeps(collected.AsDate())) {
-        copy_.Append();
-        for (std::size_t k = 0; k < targetFields.size(); ++k) targetFields[k]->setValue(sourceFields[k]->Value());
-        copy_.Post();
-      }
-      walkProgress(walked, total);
-      counting_.Next();
-    }
-  } catch (...) {
-    copy_.EnableControls();
-    counting_.EnableControls();
-    throw;
-  }
-  copy_.EnableControls();
-  counting_.EnableControls();
+  const storage::TField& collected = counting_.FieldByName(counting_table::kDatWorker);
+  const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
+  std::function<bool()> keeps;
+  if (keepFrom != nullptr) keeps = [&] { return kept.keeps(collected.AsDate()); };
+  counting_.CopyRecordsTo(copy_, [this](std::int32_t done, std::int32_t total) { walkProgress(done, total); }, keeps);
   copy_.Close();
   syncFile(counting_.Registry().fileSystem(), path);
 }

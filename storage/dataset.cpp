@@ -23,15 +23,7 @@ void TDataSet::Open() {
   }
   setState(DataSetState::Browse);
   try {
-    internalFirst();
-    DataRow row;
-    if (getRecord(row, GetMode::Next) == GetResult::Ok) {
-      current_ = std::move(row);
-      bof_ = true;
-      eof_ = false;
-    } else {
-      becomeEmpty();
-    }
+    loadEndRow(true);
   } catch (...) {
     internalDiscard();
     clearDefaultFields();
@@ -51,6 +43,7 @@ void TDataSet::Close() {
     clearDefaultFields();
     current_ = DataRow{};
     saved_ = DataRow{};
+    next_ = DataRow{};
     bof_ = eof_ = true;
     modified_ = false;
     setState(DataSetState::Inactive);
@@ -181,29 +174,35 @@ void TDataSet::setFieldData(const TField& field, const FieldValue& value) {
 
 // ---- filter and calculated fields ------------------------------------------------------------
 
-void TDataSet::beginTransient(DataSetState state, const DataRow* row) {
-  transientSavedState_ = state_;
+template <typename Work>
+void TDataSet::asTransient(DataSetState state, const DataRow* row, Work work) {
+  const DataSetState saved = state_;
   state_ = state;
   transientRow_ = row;
+  const auto end = [&] {
+    state_ = saved;
+    transientRow_ = nullptr;
+    calcRow_ = nullptr;
+  };
+  try {
+    work();
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
 }
 
-void TDataSet::endTransient() {
-  state_ = transientSavedState_;
-  transientRow_ = nullptr;
-  calcRow_ = nullptr;
+bool TDataSet::askAbout(const DataRow& row, const std::function<bool()>& question) {
+  bool answer = false;
+  asTransient(DataSetState::Filter, &row, [&] { answer = question(); });
+  return answer;
 }
 
 bool TDataSet::acceptRecord(const DataRow& row) {
   if (!filtered_ || !OnFilterRecord) return true;
   bool accept = true;
-  beginTransient(DataSetState::Filter, &row);
-  try {
-    OnFilterRecord(*this, accept);
-  } catch (...) {
-    endTransient();
-    throw;
-  }
-  endTransient();
+  asTransient(DataSetState::Filter, &row, [&] { OnFilterRecord(*this, accept); });
   return accept;
 }
 
@@ -220,15 +219,10 @@ void TDataSet::runCalcFields(DataRow& row) {
   row.calculationError = nullptr;
   row.calculated.assign(static_cast<std::size_t>(calculatedCount_), std::monostate{});
   if (!OnCalcFields || calculatedCount_ == 0) return;
-  beginTransient(DataSetState::CalcFields, &row);
-  calcRow_ = &row;
-  try {
+  asTransient(DataSetState::CalcFields, &row, [&] {
+    calcRow_ = &row;
     OnCalcFields(*this);
-  } catch (...) {
-    endTransient();
-    throw;
-  }
-  endTransient();
+  });
 }
 
 void TDataSet::setFiltered(bool filtered) {
@@ -271,6 +265,12 @@ void TDataSet::Last() { moveToEnd(false); }
 void TDataSet::moveToEnd(bool first) {
   requireActive();
   checkBrowseMode();
+  loadEndRow(first);
+  notifyChanged();
+  fireAfterScroll();
+}
+
+void TDataSet::loadEndRow(bool first) {
   if (first) {
     internalFirst();
   } else {
@@ -284,8 +284,6 @@ void TDataSet::moveToEnd(bool first) {
   } else {
     becomeEmpty();
   }
-  notifyChanged();
-  fireAfterScroll();
 }
 
 void TDataSet::Next() { MoveBy(1); }
@@ -300,9 +298,8 @@ int TDataSet::MoveBy(int distance) {
   while (moved != distance) {
     const bool forward = distance > 0;
     if ((forward && eof_) || (!forward && bof_)) break;
-    DataRow row;
-    if (getRecord(row, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
-      current_ = std::move(row);
+    if (getRecord(next_, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
+      std::swap(current_, next_);
       bof_ = eof_ = false;
       moved += forward ? 1 : -1;
     } else {
@@ -379,14 +376,7 @@ int TDataSet::VisitRows(const std::optional<TBookmark>& from, bool forward, int 
   try {
     DataRow row;
     while (visited < count && getRecord(row, forward ? GetMode::Next : GetMode::Prior) == GetResult::Ok) {
-      beginTransient(state_, &row);
-      try {
-        visit(row.position);
-      } catch (...) {
-        endTransient();
-        throw;
-      }
-      endTransient();
+      asTransient(state_, &row, [&] { visit(row.position); });
       ++visited;
     }
   } catch (...) {
@@ -474,15 +464,7 @@ void TDataSet::Cancel() {
   modified_ = false;
   setState(DataSetState::Browse);
   if (wasEmpty) {
-    internalFirst();
-    DataRow row;
-    if (getRecord(row, GetMode::Next) == GetResult::Ok) {
-      current_ = std::move(row);
-      bof_ = true;
-      eof_ = false;
-    } else {
-      becomeEmpty();
-    }
+    loadEndRow(true);
   } else {
     syncCursor();
     settle();

@@ -195,6 +195,8 @@ class TDataSet {
   // For the derived dataset: the filter's verdict on row (true when not filtered), and the
   // calculated fields of a row that was read (a failure is kept in the row, see DataRow).
   bool acceptRecord(const DataRow& row);
+  // The answer of question, asked with the fields reading row (in the filter state).
+  bool askAbout(const DataRow& row, const std::function<bool()>& question);
   void calculateFields(DataRow& row);
   // Creates default fields from defs when there are no persistent data fields; binds every
   // data field to its column in defs (EFieldError for a missing one or another type).
@@ -220,22 +222,26 @@ class TDataSet {
   void becomeEmpty();
   // First (first) or Last: the first or the last row, or an empty dataset.
   void moveToEnd(bool first);
+  // Reads the first (first) or last row into the current one, or makes the dataset empty.
+  void loadEndRow(bool first);
   void notifyScrolled();
   void fireAfterScroll();
   void notifyRecordChanged(const TField* field);
   void clearDefaultFields();
-  void beginTransient(DataSetState state, const DataRow* row);
-  void endTransient();
+  // Runs work with the dataset in the transient state, its fields reading row; the state before
+  // comes back however work ends.
+  template <typename Work>
+  void asTransient(DataSetState state, const DataRow* row, Work work);
   void startNewRow();
   // Runs the calculated-field event for row; its errors are raised.
   void runCalcFields(DataRow& row);
 
   DataSetState state_ = DataSetState::Inactive;
-  DataSetState transientSavedState_ = DataSetState::Inactive;
   const DataRow* transientRow_ = nullptr;
   DataRow* calcRow_ = nullptr;
   DataRow current_;
   DataRow saved_;
+  DataRow next_;  // the row a step reads into, kept so that its buffers are reused
   bool bof_ = true;
   bool eof_ = true;
   bool modified_ = false;

@@ -37,8 +37,42 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return value;
 }
 
+// A plain decimal of at most 15 digits ("-1234.50"): the digits as an integer and the power of
+// ten are both exact doubles, so one division gives the correctly rounded value, the one
+// from_chars gives, at a fraction of its cost; a whole number (no decimals, or only zeros) needs
+// not even that. Nothing for any other text.
+std::optional<double> parseShortDecimal(std::string_view text) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::uint64_t digits = 0;
+  std::uint64_t whole = 0;
+  int count = 0;
+  int decimals = -1;
+  bool fraction = false;  // a digit other than 0 after the point
+  for (const char c : text) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      whole = digits;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (decimals >= 0) {
+      ++decimals;
+      fraction = fraction || c != '0';
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double value = !fraction ? static_cast<double>(decimals < 0 ? digits : whole)
+                                 : static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 double parseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (const auto quick = parseShortDecimal(text)) return *quick;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
@@ -252,6 +286,83 @@ std::size_t binarySize(const TFieldDef& def) {
   }
 }
 
+// Writes text right-aligned (blanks on the left) into field; false when it does not fit.
+bool writeRightAligned(std::span<std::uint8_t> field, std::string_view text) {
+  if (text.size() > field.size()) return false;
+  const auto blanks = field.size() - text.size();
+  std::fill_n(field.begin(), blanks, std::uint8_t{' '});
+  std::copy(text.begin(), text.end(), field.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return true;
+}
+
+// The values most records hold, written straight into the field without building strings: text,
+// whole numbers, flags and dates, each byte for byte as encodeText and setFieldValue write them.
+// False for anything else (fractions, values that do not fit, wrong alternatives), which the
+// general path handles and reports.
+bool encodeCommonText(const TFieldDef& def, FieldType type, std::span<std::uint8_t> field,
+                      const FieldValue& value) {
+  char digits[40];
+  switch (type) {
+    case FieldType::String:
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::size_t kept = std::min(text->size(), field.size());
+        std::copy_n(text->begin(), kept, field.begin());
+        std::fill(field.begin() + static_cast<std::ptrdiff_t>(kept), field.end(), std::uint8_t{' '});
+        return true;
+      }
+      return false;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::AutoInc:
+      if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
+        return writeRightAligned(field, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+      }
+      return false;
+    case FieldType::Float:
+    case FieldType::Currency: {
+      const auto* real = std::get_if<double>(&value);
+      const int decimals = def.Prec();
+      if (real == nullptr || !(std::fabs(*real) < 1e15) || *real != std::floor(*real) || decimals < 0 ||
+          decimals > 16) {
+        return false;
+      }
+      char* at = digits;
+      if (*real < 0) *at++ = '-';
+      at = std::to_chars(at, digits + 20, static_cast<std::uint64_t>(std::fabs(*real))).ptr;
+      const auto significant = at - digits - (*real < 0 ? 1 : 0);
+      if (significant > std::clamp(def.Size(), 1, 18)) return false;
+      if (decimals > 0) {
+        *at++ = '.';
+        at = std::fill_n(at, decimals, '0');
+      }
+      return writeRightAligned(field, std::string_view(digits, static_cast<std::size_t>(at - digits)));
+    }
+    case FieldType::Boolean:
+      if (const auto* flag = std::get_if<bool>(&value)) {
+        field[0] = *flag ? 'T' : 'F';
+        std::fill(field.begin() + 1, field.end(), std::uint8_t{' '});
+        return true;
+      }
+      return false;
+    case FieldType::Date: {
+      const auto* day = std::get_if<DayNumber>(&value);
+      const auto date = day != nullptr ? toCivilDate(*day) : std::nullopt;
+      if (!date || date->year < 1 || date->year > 9999 || field.size() < 8) return false;
+      const int parts[] = {date->year / 100, date->year % 100, date->month, date->day};
+      for (std::size_t i = 0; i < 4; ++i) {
+        field[2 * i] = static_cast<std::uint8_t>('0' + parts[i] / 10);
+        field[2 * i + 1] = static_cast<std::uint8_t>('0' + parts[i] % 10);
+      }
+      std::fill(field.begin() + 8, field.end(), std::uint8_t{' '});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 std::string formatFixed(double x, int digits, int decimals) {
@@ -358,6 +469,7 @@ void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t>
     encodeBinary(def, field.first(std::min(binarySize(def), length)), value);
     return;
   }
+  if (encodeCommonText(def, type, field, value)) return;
   std::string text = encodeText(def, type, value);
   if (text.size() > length) {
     const bool isText = type == FieldType::String || type == FieldType::Memo ||

@@ -76,7 +76,17 @@ void TFieldDef::setPrec(std::int32_t prec) {
 }
 
 bool TFieldDef::isTextCoded() const {
-  return std::string_view("CNFLDMBG").find(letter_) != std::string_view::npos && letter_ != 0;
+  switch (letter_) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'L':
+    case 'D':
+    case 'M':
+    case 'B':
+    case 'G': return true;
+    default: return false;
+  }
 }
 
 void TFieldDef::normalise() {

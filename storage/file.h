@@ -1,17 +1,13 @@
 // The file interface through which the engine reaches every file.
 //
 // The engine never touches the disk directly: it asks a FileSystem for a File and reads and writes
-// bytes at explicit offsets. Three file systems exist: the real disk (diskFileSystem: POSIX calls
-// on Linux, the Win32 API on Windows), an in-memory one for tests (MemoryFileSystem), and a
-// failing wrapper (FailingFileSystem) that behaves like a full disk, fails one write with an
-// input/output error, or refuses to open files, so tests can check what the engine does when the
-// platform lets it down.
+// bytes at explicit offsets. The program uses the real disk (diskFileSystem: POSIX calls on
+// Linux, the Win32 API on Windows); tests use the file systems of storage/testing.
 //
 // Every failure throws StorageError with the path and the platform's reason.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -78,76 +74,5 @@ class FileSystem {
 // file is opened with sharing modes that let other programs read (and open for writing) a table
 // while the engine has it open, as they can on a POSIX system.
 FileSystem& diskFileSystem();
-
-// Files held in memory, for tests. Names are case-sensitive like a POSIX disk.
-class MemoryFileSystem : public FileSystem {
- public:
-  MemoryFileSystem();
-  ~MemoryFileSystem() override;
-
-  std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
-  std::unique_ptr<File> create(const std::string& path) override;
-  bool exists(const std::string& path) override;
-  void remove(const std::string& path) override;
-  void rename(const std::string& from, const std::string& to) override;
-  void setReadOnly(const std::string& path, bool readOnly) override;
-  bool isReadOnly(const std::string& path) override;
-  std::string resolveCase(const std::string& path) override;
-
-  // Test access to the stored bytes. bytes() throws StorageError for a missing file.
-  std::vector<std::uint8_t> bytes(const std::string& path) const;
-  void setBytes(const std::string& path, std::vector<std::uint8_t> content);
-  std::vector<std::string> paths() const;
-  // How often a handle on the file was flushed (to the disk, were it one).
-  std::uint64_t flushes(const std::string& path) const;
-
-  struct Node;
-
- private:
-  std::map<std::string, std::shared_ptr<Node>> files_;
-};
-
-// Wraps another file system and fails on demand. Reading always works.
-//  - A full disk (failWritesAfter): only so many bytes more may be added to files. A write that
-//    would lengthen a file beyond that stores the bytes that fit and fails, and so does a
-//    setSize that grows a file; writes inside a file's length and shrinking go on working, as
-//    on a real disk, where that space already belongs to the file.
-//  - One failed write (failOneWriteAfter): after so many more bytes written (anywhere), the
-//    write that crosses the mark stores the bytes before it and fails with an input/output
-//    error; the writes after it work again.
-//  - Opens and creates fail while failOpens is set.
-class FailingFileSystem : public FileSystem {
- public:
-  explicit FailingFileSystem(FileSystem& inner);
-
-  // Leaves room for bytes more bytes (in total, over all files) on the disk.
-  void failWritesAfter(std::uint64_t bytes);
-  // Fails the write that crosses the mark bytes further on (in total, over all files).
-  void failOneWriteAfter(std::uint64_t bytes);
-  // Lifts both limits.
-  void allowWrites();
-  void failOpens(bool fail);
-
-  std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
-  std::unique_ptr<File> create(const std::string& path) override;
-  bool exists(const std::string& path) override;
-  void remove(const std::string& path) override;
-  void rename(const std::string& from, const std::string& to) override;
-  void setReadOnly(const std::string& path, bool readOnly) override;
-  bool isReadOnly(const std::string& path) override;
-  std::string resolveCase(const std::string& path) override;
-
-  struct Budget {
-    bool diskFull = false;
-    std::uint64_t room = 0;  // bytes that may still be added while diskFull
-    bool oneFailure = false;
-    std::uint64_t untilFailure = 0;  // bytes still written before the failure while oneFailure
-  };
-
- private:
-  FileSystem& inner_;
-  std::shared_ptr<Budget> budget_;
-  bool failOpens_ = false;
-};
 
 }  // namespace zoren::storage

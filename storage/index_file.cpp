@@ -18,6 +18,7 @@ TIndexFile::TIndexFile(FileSystem& fileSystem, const std::string& fileName, Page
   setHeaderSize(kIndexHeaderSize);
   setPageSize(kIndexPageSize);
   if (mode == PagedFileMode::Open) loadTree(TIndexHeader::decode(header(), this->fileName()));
+  treeChanges_ = changeCount();
 }
 
 void TIndexFile::corruptError(const std::string& message) const { throw EIndexError(message); }
@@ -78,14 +79,27 @@ void TIndexFile::updateKey(std::int32_t record, std::span<const std::uint8_t> ol
   moveEntry(record, keyOfRecord(oldRecordBytes), keyOfRecord(newRecordBytes));
 }
 
+void TIndexFile::beginChange() {
+  TPagedFile::beginChange();
+  changesAtBegin_ = changeCount();
+}
+
+void TIndexFile::endChange() {
+  TPagedFile::endChange();
+  if (changesAtBegin_ == treeChanges_) treeChanges_ = changeCount();
+}
+
 void TIndexFile::rollBackChange() {
   TPagedFile::rollBackChange();
   loadTree(TIndexHeader::decode(header(), fileName()));
+  treeChanges_ = changeCount();
 }
 
 void TIndexFile::refresh() {
+  if (changeCount() == treeChanges_) return;
   rereadHeader();
   loadTree(TIndexHeader::decode(header(), fileName()));
+  treeChanges_ = changeCount();
 }
 
 std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<TIndexCursor>(*this); }

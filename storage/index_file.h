@@ -57,9 +57,10 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   // builder): stores its root and last page in the header and loads it.
   void adoptWrittenTree(std::uint32_t rootPage, std::uint32_t lastPage);
 
-  void beginChange() override { TPagedFile::beginChange(); }
-  void endChange() override { TPagedFile::endChange(); }
+  void beginChange() override;
+  void endChange() override;
   void rollBackChange() override;
+  // Nothing to do while no other handle of this program wrote the file since the tree was read.
   void refresh() override;
   void sync() override { TPagedFile::sync(); }
 
@@ -74,6 +75,10 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
  private:
   int keyOffset_ = 0;
   int fieldLength_ = 0;
+  // The file's change count at which the tree in memory was read or last changed by this handle,
+  // and at the start of the change under way.
+  std::uint64_t treeChanges_ = 0;
+  std::uint64_t changesAtBegin_ = 0;
 };
 
 }  // namespace zoren::storage

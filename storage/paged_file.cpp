@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include "storage/common.h"
 #include "storage/messages.h"
@@ -12,6 +14,28 @@ namespace zoren::storage {
 std::string upperCaseFileName(const std::string& path) {
   return folderOf(path) + toUpperAscii(fileNameOf(path));
 }
+
+namespace {
+
+// What the handles on each file some handle has open share, by path. Files of two file systems
+// under one path (a test's file system and a wrapper around it) share it too: a needless recount
+// at worst.
+template <typename Shared>
+std::shared_ptr<Shared> sharedByPath(const std::string& path) {
+  static std::mutex guard;
+  static std::map<std::string, std::weak_ptr<Shared>> byPath;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::erase_if(byPath, [](const auto& entry) { return entry.second.expired(); });
+  auto& slot = byPath[path];
+  auto shared = slot.lock();
+  if (!shared) {
+    shared = std::make_shared<Shared>();
+    slot = shared;
+  }
+  return shared;
+}
+
+}  // namespace
 
 TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
                        bool autoCreate, bool readOnly)
@@ -25,9 +49,25 @@ TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, Page
   } else {
     throw StorageError(formatMessage(messages::kTableNotFound, {fileName_}));
   }
+  shared_ = sharedByPath<SharedFile>(file_->path());
+  if (mode == PagedFileMode::Create) countChange();
 }
 
-TPagedFile::~TPagedFile() = default;
+TPagedFile::~TPagedFile() {
+  if (shared_ && shared_->holder == this) shared_->holder = nullptr;
+}
+
+void TPagedFile::holdWritesBack(bool holding) {
+  if (holding) {
+    shared_->holder = this;
+  } else if (shared_->holder == this) {
+    shared_->holder = nullptr;
+  }
+}
+
+void TPagedFile::settleOtherHandles() {
+  if (shared_->holder != nullptr && shared_->holder != this) shared_->holder->writeHeldBack();
+}
 
 File& TPagedFile::file() {
   if (!file_) throw StorageError(formatMessage(messages::kFileNotOpen, {fileName_}));
@@ -55,7 +95,7 @@ void TPagedFile::setPageSize(std::int32_t n) {
 std::int32_t TPagedFile::pageCount() {
   if (!file_ || pageSize_ == 0) return 0;
   if (recountPages_) {
-    const std::uint64_t length = file_->size();
+    const std::uint64_t length = fileSize();
     const auto header = static_cast<std::uint64_t>(headerSize_);
     const std::uint64_t pages = length > header ? (length - header) / static_cast<std::uint64_t>(pageSize_) : 0;
     pageCount_ = static_cast<std::int32_t>(
@@ -67,8 +107,12 @@ std::int32_t TPagedFile::pageCount() {
 
 void TPagedFile::setPageCount(std::int32_t n) {
   if (n == pageCount()) return;
-  file().setSize(static_cast<std::uint64_t>(headerSize_) +
-                 static_cast<std::uint64_t>(std::max(n, 0)) * static_cast<std::uint64_t>(pageSize_));
+  const std::uint64_t length = static_cast<std::uint64_t>(headerSize_) +
+                               static_cast<std::uint64_t>(std::max(n, 0)) * static_cast<std::uint64_t>(pageSize_);
+  const std::uint64_t before = changeCount();
+  file().setSize(length);
+  countChange();
+  noteLength(before, length);
   pageCount_ = std::max(n, 0);
   recountPages_ = false;
 }
@@ -133,12 +177,16 @@ void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {
 
 void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
   keepReplacedBytes(offset, data.size());
+  const std::uint64_t before = changeCount();
+  const bool lengthKnown = lengthChanges_ == before;
+  countChange();
   try {
     file().write(offset, data);
   } catch (const StorageError&) {
     recountPages_ = true;  // a short write may have lengthened the file by part of a page
     throw;
   }
+  if (lengthKnown) noteLength(before, std::max(length_, offset + data.size()));
 }
 
 void TPagedFile::keepReplacedBytes(std::uint64_t offset, std::size_t size) {
@@ -149,9 +197,15 @@ void TPagedFile::keepReplacedBytes(std::uint64_t offset, std::size_t size) {
   change_.replaced.push_back(std::move(replaced));
 }
 
+void TPagedFile::noteLength(std::uint64_t before, std::uint64_t length) {
+  if (changeCount() != before + 1) return;  // another handle wrote meanwhile
+  length_ = length;
+  lengthChanges_ = changeCount();
+}
+
 void TPagedFile::beginChange() {
   change_.replaced.clear();
-  change_.length = file().size();
+  change_.length = fileSize();
   change_.header = header_;
   change_.open = true;
 }
@@ -166,6 +220,7 @@ void TPagedFile::rollBackChange() {
   change_.open = false;
   header_ = change_.header;
   recountPages_ = true;
+  countChange();
   File& target = file();
   // The latest write first, so that bytes written twice end with their first content.
   for (auto replaced = change_.replaced.rbegin(); replaced != change_.replaced.rend(); ++replaced) {
@@ -173,6 +228,8 @@ void TPagedFile::rollBackChange() {
   }
   change_.replaced.clear();
   if (target.size() != change_.length) target.setSize(change_.length);
+  length_ = change_.length;
+  lengthChanges_ = changeCount();
 }
 
 void TPagedFile::rereadHeader() {
@@ -183,7 +240,13 @@ void TPagedFile::rereadHeader() {
 
 void TPagedFile::sync() { file().flush(); }
 
-std::uint64_t TPagedFile::fileSize() { return file().size(); }
+std::uint64_t TPagedFile::fileSize() {
+  if (lengthChanges_ != changeCount()) {
+    length_ = file().size();
+    lengthChanges_ = changeCount();
+  }
+  return length_;
+}
 
 void TPagedFile::close() { file_.reset(); }
 

@@ -10,7 +10,14 @@
 //
 // The page count is never stored: it is the number of whole pages behind the header, derived
 // from the file's length and cached until the header size or page size changes (or
-// recountPages is called, after another handle may have lengthened the file).
+// recountPages is called, after another handle may have lengthened the file). The length itself
+// is asked of the file only when a handle other than this one wrote it since (see below).
+//
+// Every handle on a file counts, together with the other handles this program has open on the
+// same file (same path), the changes written through any of them: a handle
+// that keeps bytes of the file in memory can tell from changeCount() whether they still hold,
+// without asking the file. Changes made by other programs are not counted: while a handle is
+// open, this program is taken to be the only one that writes the file (others may read it).
 //
 // A change that takes several writes can be undone: between beginChange and endChange every
 // write first keeps the bytes it replaces, and rollBackChange puts them back and cuts the file
@@ -92,7 +99,8 @@ class TPagedFile {
   // Writes one byte at offset.
   void writeByte(std::uint64_t offset, std::uint8_t value);
 
-  // The file's length in bytes.
+  // The file's length in bytes: as this handle knows it while no other handle of this program
+  // wrote the file, otherwise asked of the file.
   std::uint64_t fileSize();
 
   // Hands what was written to the disk and waits until it is there.
@@ -110,8 +118,21 @@ class TPagedFile {
   // Releases the file; later file operations throw StorageError.
   void close();
 
+  // The changes written so far through every handle of this program on the file (see above).
+  std::uint64_t changeCount() const { return shared_->changes; }
+
  protected:
+  // Writes and size changes made through file() directly must be followed by countChange().
   File& file();
+  void countChange() { ++shared_->changes; }
+  // Marks this handle as the one holding writes back (or no longer), which every other handle
+  // of this program on the file has it write (writeHeldBack) before it uses the file.
+  void holdWritesBack(bool holding);
+  void settleOtherHandles();
+  virtual void writeHeldBack() {}
+  // After a write or resize through this handle that began at change count before and left the
+  // file length bytes long.
+  void noteLength(std::uint64_t before, std::uint64_t length);
   // The error thrown for a file whose content cannot be right (a page beyond its end). Derived
   // files throw their own kind.
   [[noreturn]] virtual void corruptError(const std::string& message) const;
@@ -144,6 +165,14 @@ class TPagedFile {
   bool recountPages_ = true;
   std::vector<std::uint8_t> header_;
   Change change_;
+  // What the handles of this program on one file share.
+  struct SharedFile {
+    std::uint64_t changes = 0;
+    TPagedFile* holder = nullptr;
+  };
+  std::shared_ptr<SharedFile> shared_;
+  std::uint64_t length_ = 0;
+  std::uint64_t lengthChanges_ = ~std::uint64_t{0};  // the change count length_ holds at
 };
 
 // The path with the ASCII letters of its file name part turned to upper case.

@@ -48,7 +48,10 @@ void TTableDataset::setReadOnly(bool readOnly) {
 
 void TTableDataset::setDeferSync(bool defer) {
   deferSync_ = defer;
-  if (table_) table_->setSyncDeferred(defer);
+  if (table_) {
+    table_->setSyncDeferred(defer);
+    table_->setAppendsHeld(defer);
+  }
 }
 
 void TTableDataset::setShowDeleted(bool show) {
@@ -74,6 +77,7 @@ void TTableDataset::internalOpen() {
                           readOnly_);
   missingRecords_ = table_->missingRecords();
   table_->setSyncDeferred(deferSync_);
+  table_->setAppendsHeld(deferSync_);
   try {
     if (!table_->hasFieldList()) {
       table_->createTable(FieldDefs().empty() ? persistentFieldDefs() : FieldDefs());
@@ -135,7 +139,8 @@ void TTableDataset::CreateTable(const TFieldDefs& defs) {
 }
 
 void TTableDataset::CopyRecordsTo(TTableDataset& target,
-                                  const std::function<void(std::int32_t, std::int32_t)>& progress) {
+                                  const std::function<void(std::int32_t, std::int32_t)>& progress,
+                                  const std::function<bool()>& keep) {
   if (!Active()) throw EDataSetError(std::string(messages::kDataSetClosed));
   target.CreateTable(table_->fieldDefs());
   target.Open();
@@ -156,9 +161,10 @@ void TTableDataset::CopyRecordsTo(TTableDataset& target,
     for (std::int32_t i = 0; i < count; ++i) {
       const std::uint8_t* record = block.data() + static_cast<std::size_t>(i) * length;
       if (!showDeleted_ && record[0] == kDeletedRecord) continue;
-      if (Filtered()) {
+      if (Filtered() || keep) {
         filterRow.record.assign(record, record + length);
         if (!acceptRecord(filterRow)) continue;
+        if (keep && !askAbout(filterRow, keep)) continue;
       }
       if (record != block.data() + kept) std::memmove(block.data() + kept, record, length);
       kept += length;
@@ -246,6 +252,7 @@ void TTableDataset::internalPost(DataRow& row, bool inserting) {
   row.record[0] = kLiveRecord;
   if (inserting) {
     const std::int32_t n = table_->appendRecord(row.record);
+    if (orderIndex_ != nullptr) table_->writeHeldBack();  // the index finds the record only then
     cursor_->gotoRecord(n);
     row.position = cursor_->position();
   } else {
@@ -274,7 +281,9 @@ void TTableDataset::cursorSetSequentialNumber(std::int32_t n) { cursor_->setSequ
 FieldValue TTableDataset::readFieldData(const TField& field, const DataRow& row) const {
   FieldValue value = table_->getFieldValue(field.fieldNo(), field.DataType(), row.record);
   if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
-    *text = translate(*text, false);
+    // Plain ASCII reads the same in code page 852 and in UTF-8.
+    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (OnTranslate || !ascii) *text = translate(*text, false);
   }
   return value;
 }

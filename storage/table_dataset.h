@@ -78,7 +78,9 @@ class TTableDataset : public TDataSet {
 
   // Durability. By default every Post and Delete waits until the record, the header with the
   // new record count and the index files are on the disk. Bulk work (a copy) defers that: its
-  // posts neither rewrite the header nor wait, and Close does both once.
+  // posts neither rewrite the header nor wait, and Close does both once. Its appended rows are
+  // held back and written a block at a time (TTableFile::setAppendsHeld): a failed block is lost
+  // whole, so bulk work is redone as a whole when it fails.
   bool DeferSync() const { return deferSync_; }
   void setDeferSync(bool defer);
 
@@ -105,9 +107,11 @@ class TTableDataset : public TDataSet {
   // table's field list, opens it and appends every record this dataset shows (deleted ones only
   // with ShowDeleted, and while Filtered only those OnFilterRecord accepts) in record order: the
   // records' bytes are copied whole, read and written a block at a time; they reach the disk with
-  // one sync when target is closed. progress(done, total) is called after each block. This
-  // dataset must be open; its place does not change.
-  void CopyRecordsTo(TTableDataset& target, const std::function<void(std::int32_t, std::int32_t)>& progress);
+  // one sync when target is closed. progress(done, total) is called after each block. keep, when
+  // given, is asked about each of those records too (the fields read the record meanwhile); the
+  // records it refuses stay out. This dataset must be open; its place does not change.
+  void CopyRecordsTo(TTableDataset& target, const std::function<void(std::int32_t, std::int32_t)>& progress,
+                     const std::function<bool()>& keep = {});
 
   // The table's field list as the engine holds it; null while closed.
   const TFieldDefs* TableFieldDefs() const;

@@ -15,6 +15,8 @@ namespace {
 constexpr std::int32_t kHeaderSize = 32;
 constexpr std::int32_t kMaxFields = 4095;
 constexpr std::int32_t kMaxLength = 0xFFFF;
+constexpr std::size_t kReadBlockBytes = 256 * 1024;
+constexpr std::size_t kHeldBytes = 256 * 1024;
 
 // Where the descriptors of a level start and how long each is.
 struct DescriptorLayout {
@@ -137,6 +139,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
   }
 
   file().setSize(0);
+  countChange();
   setPageSize(kHeaderSize);
   setHeaderSize(kHeaderSize);
   std::fill(header().begin(), header().end(), std::uint8_t{0});
@@ -167,6 +170,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
 
 void TTableFile::writeHeader() {
   if (headerSize() < kHeaderSize) return;  // no header yet (or none that could be written)
+  writeHeldBack();
   refreshRecordCount();
   const CivilDate today = clock_.today();
   header()[1] = static_cast<std::uint8_t>((today.year - 1900) & 0xFF);
@@ -193,14 +197,74 @@ void TTableFile::requireRecordBuffer(std::size_t size) const {
   }
 }
 
+void TTableFile::refreshRecordCount() {
+  settleOtherHandles();
+  recountPages();
+}
+
+std::int32_t TTableFile::heldCount() const {
+  return held_.empty() ? 0 : static_cast<std::int32_t>(held_.size() / static_cast<std::size_t>(pageSize()));
+}
+
 void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  settleOtherHandles();
+  if (const std::int32_t firstHeld = pageCount() + 1; !held_.empty() && n >= firstHeld && n < firstHeld + heldCount()) {
+    const auto length = static_cast<std::size_t>(pageSize());
+    const auto* record = held_.data() + static_cast<std::size_t>(n - firstHeld) * length;
+    std::copy(record, record + length, buffer.begin());
+    return;
+  }
+  if (readFromBlock(n, buffer)) return;
   requireRecordNumber(n);
-  readPage(n, buffer);
+  readBlockFor(n);
+  if (!readFromBlock(n, buffer)) readPage(n, buffer);
+}
+
+bool TTableFile::readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const {
+  if (n < block_.first || n >= block_.first + block_.count || block_.changes != changeCount()) return false;
+  const auto length = static_cast<std::size_t>(pageSize());
+  const auto* record = block_.bytes.data() + static_cast<std::size_t>(n - block_.first) * length;
+  std::copy(record, record + length, buffer.begin());
+  return true;
+}
+
+void TTableFile::readBlockFor(std::int32_t n) {
+  const auto length = static_cast<std::size_t>(pageSize());
+  const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kReadBlockBytes / length));
+  const bool current = block_.count > 0 && block_.changes == changeCount();
+  std::int32_t first = n;
+  std::int32_t count = 1;
+  if (current && n == block_.first + block_.count) {
+    count = std::min(perBlock, pageCount() - n + 1);
+  } else if (current && n == block_.first - 1) {
+    count = std::min(perBlock, n);
+    first = n - count + 1;
+  }
+  block_.count = 0;
+  block_.bytes.resize(static_cast<std::size_t>(perBlock) * length);
+  readPages(first, count, block_.bytes);
+  block_.first = first;
+  block_.count = count;
+  block_.changes = changeCount();
+}
+
+void TTableFile::keepBlockCurrent(std::uint64_t before, std::int32_t n, std::span<const std::uint8_t> record) {
+  if (block_.count == 0 || block_.changes != before) return;
+  const auto length = static_cast<std::size_t>(pageSize());
+  const std::size_t capacity = block_.bytes.size() / length;
+  if (n == block_.first + block_.count && static_cast<std::size_t>(block_.count) < capacity) ++block_.count;
+  if (n >= block_.first && n < block_.first + block_.count) {
+    std::copy(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length),
+              block_.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(n - block_.first) * length));
+  }
+  block_.changes = changeCount();
 }
 
 void TTableFile::readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer) {
   if (count <= 0) return;
+  settleOtherHandles();
+  writeHeldBack();
   requireRecordNumber(first);
   requireRecordNumber(first + count - 1);
   readPages(first, count, buffer);
@@ -255,8 +319,10 @@ void TTableFile::rollBackAll() {
 
 std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  if (appendsHeld_) return holdAppend(buffer);
   refreshRecordCount();  // records other handles appended meanwhile
   const std::int32_t n = recordCount() + 1;
+  const std::uint64_t before = changeCount();
   changeAllOrNothing([&] {
     writePage(n, buffer);
     for (const auto& index : indexes_) index->insertKey(n, buffer);
@@ -265,10 +331,47 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
     }
     if (!syncDeferred_) writeHeader();
   });
+  keepBlockCurrent(before, n, buffer);
   return n;
 }
 
+std::int32_t TTableFile::holdAppend(std::span<const std::uint8_t> buffer) {
+  const auto length = static_cast<std::size_t>(recordLength());
+  if (held_.size() + length > kHeldBytes) writeHeldBack();
+  if (held_.empty()) {
+    refreshRecordCount();  // records other handles appended meanwhile
+    held_.reserve(std::max(kHeldBytes, length));
+    holdWritesBack(true);
+  }
+  const std::int32_t n = recordCount() + 1;
+  held_.insert(held_.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
+  }
+  return n;
+}
+
+void TTableFile::setAppendsHeld(bool held) {
+  if (!held) writeHeldBack();
+  appendsHeld_ = held;
+}
+
+void TTableFile::writeHeldBack() {
+  if (held_.empty()) return;
+  std::vector<std::uint8_t> records;
+  records.swap(held_);
+  holdWritesBack(false);
+  appendBlock(records, false);
+  records.clear();
+  held_.swap(records);  // the buffer is used again
+}
+
 std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
+  writeHeldBack();
+  return appendBlock(records, true);
+}
+
+std::int32_t TTableFile::appendBlock(std::span<const std::uint8_t> records, bool countAutoInc) {
   const auto length = static_cast<std::size_t>(recordLength());
   if (length == 0 || records.size() % length != 0) requireRecordBuffer(0);
   const auto count = static_cast<std::int32_t>(records.size() / length);
@@ -281,7 +384,7 @@ std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
       const auto record = records.subspan(static_cast<std::size_t>(i) * length, length);
       for (const auto& index : indexes_) index->insertKey(first + i, record);
     }
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+    for (std::size_t i = 0; countAutoInc && i < fields_.size(); ++i) {
       if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + count);
     }
     if (!syncDeferred_) writeHeader();
@@ -291,16 +394,19 @@ std::int32_t TTableFile::appendRecords(std::span<const std::uint8_t> records) {
 
 void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buffer) {
   requireRecordBuffer(buffer.size());
+  writeHeldBack();
   requireRecordNumber(n);
-  if (!indexes_.empty()) readPage(n, scratch_);
+  if (!indexes_.empty()) readRecord(n, scratch_);
+  const std::uint64_t before = changeCount();
   changeAllOrNothing([&] {
     writePage(n, buffer);
     for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
   });
+  keepBlockCurrent(before, n, buffer);
 }
 
 void TTableFile::syncAll() {
-  writeHeader();
+  writeHeader();  // held appends first
   sync();
   for (const auto& index : indexes_) index->sync();
 }
@@ -339,7 +445,10 @@ TTableIndex* TTableFile::findIndex(std::string_view fileName) const {
 }
 
 void TTableFile::closeTable() {
+  held_.clear();
+  holdWritesBack(false);
   indexes_.clear();
+  block_ = ReadBlock{};
   close();
 }
 

@@ -39,6 +39,14 @@
 // field of length 0, a record length that does not match the fields, and (levels 2 and 3) a
 // header length other than 32 * fields + 33 are all refused.
 //
+// Reading a run of records one after the other (either way) reads them a block at a time and
+// serves the next ones from memory, as long as nothing was written to the file through any
+// handle of this program meanwhile (see TPagedFile::changeCount); what this handle writes, it
+// writes into the block too.
+//
+// Bulk work that is redone as a whole when it fails (a copy) may hold appends back
+// (setAppendsHeld): see there.
+//
 // Writes are all or nothing: an append or a rewrite either reaches the table file and every
 // open index file, or fails with the file's error and leaves them all as they were (the index
 // trees too). Unless syncing is deferred, each one also stores the record count in the header
@@ -113,10 +121,11 @@ class TTableFile : public TPagedFile {
   const TFieldDefs& fieldDefs() const { return fields_; }
   std::int32_t recordLength() const { return pageSize(); }
   std::int32_t headerLength() const { return headerSize(); }
-  // Whole records in the file (as last counted; see refreshRecordCount).
-  std::int32_t recordCount() { return pageCount(); }
+  // Whole records in the file (as last counted; see refreshRecordCount), appends held back
+  // included.
+  std::int32_t recordCount() { return pageCount() + heldCount(); }
   // Counts the records again from the file's length: another handle may have appended.
-  void refreshRecordCount() { recountPages(); }
+  void refreshRecordCount();
   // Set when the header read at opening claimed more records than the file held.
   const std::optional<MissingRecords>& missingRecords() const { return missingRecords_; }
 
@@ -149,7 +158,19 @@ class TTableFile : public TPagedFile {
   // Ending the deferral does not sync by itself.
   void setSyncDeferred(bool deferred) { syncDeferred_ = deferred; }
   bool syncDeferred() const { return syncDeferred_; }
-  // Writes the header and hands the table and its index files to the disk.
+  // While held, appendRecord keeps the records in memory (recordCount and readRecord see them,
+  // the open index files get their keys when they are written) and writes them a block at a time
+  // as appendRecords does, all or nothing: when the block is full, before any other write or
+  // block read of this handle, before another handle of this program uses the file, at syncAll,
+  // and when holding ends. A block that fails to be written is dropped whole, the files left as
+  // they were before it, and the call that wrote it raises the error. Held records do not
+  // outlive the program (without holding, an append is in the file, if not yet on the disk, when
+  // appendRecord returns); closeTable drops them.
+  void setAppendsHeld(bool held);
+  // Writes the appends held back (see setAppendsHeld).
+  void writeHeldBack() override;
+  // Writes the appends held back and the header and hands the table and its index files to the
+  // disk.
   void syncAll();
 
   // The field whose name equals name compared in upper case; -1 when none.
@@ -185,12 +206,34 @@ class TTableFile : public TPagedFile {
   template <typename Write>
   void changeAllOrNothing(Write write);
   void rollBackAll();
+  std::int32_t heldCount() const;
+  std::int32_t holdAppend(std::span<const std::uint8_t> buffer);
+  // Writes whole records after the last one and keeps the index files in step (appendRecords);
+  // countAutoInc: the auto-increment fields move on by their number.
+  std::int32_t appendBlock(std::span<const std::uint8_t> records, bool countAutoInc);
+  // Copies record n from the block read ahead when it holds it and is still current.
+  bool readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const;
+  // Reads the block that serves record n: the records from n on when the last read was the one
+  // before n, those up to n when it was the one after, otherwise n alone.
+  void readBlockFor(std::int32_t n);
+  // After a write of record n (bytes record) by this handle that began at change count before.
+  void keepBlockCurrent(std::uint64_t before, std::int32_t n, std::span<const std::uint8_t> record);
+
+  struct ReadBlock {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t first = 0;  // the record number of the first record held
+    std::int32_t count = 0;
+    std::uint64_t changes = 0;  // the file's change count it was read at
+  };
 
   const Clock& clock_;
   int level_ = 3;
   TFieldDefs fields_;
   std::vector<std::unique_ptr<TTableIndex>> indexes_;
   std::vector<std::uint8_t> scratch_;
+  ReadBlock block_;
+  bool appendsHeld_ = false;
+  std::vector<std::uint8_t> held_;  // appends held back, whole records one after the other
   std::optional<MissingRecords> missingRecords_;
   bool syncDeferred_ = false;
 };

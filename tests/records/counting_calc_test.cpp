@@ -6,6 +6,7 @@
 
 #include "common/checked_int.h"
 #include "records/tables.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::records {
 namespace {

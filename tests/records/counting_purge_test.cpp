@@ -6,6 +6,7 @@
 #include "platform/sim/sim_scheduler.h"
 #include "records/progress_panel.h"
 #include "tests/records/counting_fixture.h"
+#include "storage/testing/file_doubles.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -7,6 +7,7 @@
 #include "storage/file.h"
 #include "storage/table_dataset.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "storage/common.h"
+#include "storage/testing/file_doubles.h"
 #include "temp_folder.h"
 
 namespace zoren::records {

@@ -8,6 +8,7 @@
 #include "records/csv_export.h"
 #include "records/progress_panel.h"
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 #include "records/table_copy.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/support/operator_actions.h"

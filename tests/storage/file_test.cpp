@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 #include "temp_folder.h"
 
 namespace zoren::storage {

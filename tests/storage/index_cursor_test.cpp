@@ -12,6 +12,7 @@
 #include "storage/index_open.h"
 #include "storage/record_cursor.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {

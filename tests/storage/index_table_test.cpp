@@ -8,6 +8,7 @@
 #include "storage/index_check.h"
 #include "storage/messages.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 #include "tests/storage/index_test_support.h"
 
 namespace zoren::storage {

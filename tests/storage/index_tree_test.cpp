@@ -11,6 +11,7 @@
 #include "storage/common.h"
 #include "storage/index_check.h"
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 #include "tests/storage/index_test_support.h"
 
 namespace zoren::storage {

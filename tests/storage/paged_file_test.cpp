@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {

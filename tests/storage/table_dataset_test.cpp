@@ -9,6 +9,7 @@
 
 #include "storage/common.h"
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {

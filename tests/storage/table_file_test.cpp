@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "storage/common.h"
+#include "storage/index_check.h"
+#include "storage/index_file.h"
+#include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/record_cursor.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {
@@ -242,6 +246,87 @@ TEST_F(TableFileTest, AFullDiskDuringAppendLeavesTheFileAsItWas) {
   Bytes read(79);
   table->readRecord(2, read);
   EXPECT_EQ(table->getFieldValue(0, FieldType::String, read), FieldValue(std::string("BERTA")));
+}
+
+// Bulk work may hold appends back: they count and read at once, reach the file a block at a
+// time, and another handle of the program has them written before it uses the file.
+TEST_F(TableFileTest, HeldAppendsCountAtOnceAndReachTheFileInOrderBeforeAnotherHandleWrites) {
+  auto table = createWorkers();
+  openIndex(*table, "/db/JMENO.NDX", "JMENO", true);
+  table->setSyncDeferred(true);
+  table->setAppendsHeld(true);
+  const std::size_t empty = disk().size();
+  for (const char* name : {"CYRIL", "ADAM", "BERTA"}) table->appendRecord(record(*table, name));
+  EXPECT_EQ(disk().size(), empty) << "held in memory";
+  EXPECT_EQ(table->recordCount(), 3);
+  Bytes read(79);
+  table->readRecord(2, read);
+  EXPECT_EQ(table->getFieldValue(0, FieldType::String, read), FieldValue(std::string("ADAM")));
+  {
+    auto other = open();
+    openIndex(*other, "/db/JMENO.NDX", "JMENO", false);
+    EXPECT_EQ(other->appendRecord(record(*other, "DANA")), 4);
+  }
+  EXPECT_EQ(table->appendRecord(record(*table, "EMIL")), 5);
+  table->syncAll();
+
+  auto reopened = open();
+  auto& index = dynamic_cast<TIndexFile&>(openIndex(*reopened, "/db/JMENO.NDX", "JMENO", false));
+  std::vector<std::string> names;
+  for (std::int32_t n = 1; n <= reopened->recordCount(); ++n) {
+    reopened->readRecord(n, read);
+    names.push_back(std::get<std::string>(reopened->getFieldValue(0, FieldType::String, read)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CYRIL", "ADAM", "BERTA", "DANA", "EMIL"}));
+  const IndexCheckResult check = checkIndexAgainstTable(index, *reopened);
+  EXPECT_TRUE(check.ok()) << check.problems.front();
+  EXPECT_EQ(check.entries.size(), 5u);
+}
+
+TEST_F(TableFileTest, AHeldBlockThatCannotBeWrittenIsLostWholeAndLeavesTheFilesAsTheyWere) {
+  FailingFileSystem failing(fs);
+  TTableRegistry failingRegistry(failing, clock);
+  auto table = failingRegistry.open("/db/makac.dbf", PagedFileMode::Create, true, false);
+  table->createTable(workerFields());
+  openIndex(*table, "/db/JMENO.NDX", "JMENO", true);
+  table->appendRecord(record(*table, "ADAM"));
+  const Bytes before = disk();
+  const Bytes indexBefore = fs.bytes("/db/JMENO.NDX");
+  table->setSyncDeferred(true);
+  table->setAppendsHeld(true);
+  for (const char* name : {"BERTA", "CYRIL", "DANA"}) table->appendRecord(record(*table, name));
+  failing.failWritesAfter(100);
+  EXPECT_THROW(table->syncAll(), StorageError);
+  EXPECT_EQ(disk(), before);
+  EXPECT_EQ(fs.bytes("/db/JMENO.NDX"), indexBefore);
+  EXPECT_EQ(table->recordCount(), 1);
+
+  failing.allowWrites();
+  EXPECT_EQ(table->appendRecord(record(*table, "EMIL")), 2);
+  table->syncAll();
+  auto& index = dynamic_cast<TIndexFile&>(*table->indexes().front());
+  const IndexCheckResult check = checkIndexAgainstTable(index, *table);
+  EXPECT_TRUE(check.ok()) << check.problems.front();
+  EXPECT_EQ(check.entries.size(), 2u);
+}
+
+// A run of reads is served from a block read ahead, which what another handle writes replaces.
+TEST_F(TableFileTest, RecordsReadAheadGiveWayToWhatAnotherHandleWrote) {
+  {
+    auto table = createWorkers();
+    for (const char* name : {"ADAM", "BERTA", "CYRIL"}) table->appendRecord(record(*table, name));
+  }
+  auto reader = open();
+  Bytes read(79);
+  reader->readRecord(1, read);
+  reader->readRecord(2, read);  // the next one: the rest of the table is read ahead
+  auto writer = open();
+  writer->updateRecord(3, record(*writer, "CELESTYN"));
+  writer->appendRecord(record(*writer, "DANA"));
+  reader->readRecord(3, read);
+  EXPECT_EQ(reader->getFieldValue(0, FieldType::String, read), FieldValue(std::string("CELESTYN")));
+  reader->readRecord(4, read);
+  EXPECT_EQ(reader->getFieldValue(0, FieldType::String, read), FieldValue(std::string("DANA")));
 }
 
 TEST_F(TableFileTest, AnEmptyFileOpensWithoutFieldList) {

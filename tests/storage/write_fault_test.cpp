@@ -13,6 +13,7 @@
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {

@@ -1,5 +1,5 @@
 // A file system that fails on demand, for tests of a full disk and of files that will not open.
-#include "storage/file.h"
+#include "storage/testing/file_doubles.h"
 #include "storage/messages.h"
 
 namespace zoren::storage {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "storage/common.h"
-#include "storage/file.h"
+#include "storage/testing/file_doubles.h"
 #include "storage/messages.h"
 
 namespace zoren::storage {
