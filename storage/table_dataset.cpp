@@ -13,6 +13,14 @@
 #include "storage/record_cursor.h"
 
 namespace zoren::storage {
+namespace {
+
+// Plain ASCII is the same text in code page 852 and in UTF-8: it needs no conversion.
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
 
 TTableDataset::TTableDataset(TTableRegistry& registry) : registry_(registry) {}
 
@@ -281,15 +289,14 @@ void TTableDataset::cursorSetSequentialNumber(std::int32_t n) { cursor_->setSequ
 FieldValue TTableDataset::readFieldData(const TField& field, const DataRow& row) const {
   FieldValue value = table_->getFieldValue(field.fieldNo(), field.DataType(), row.record);
   if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
-    // Plain ASCII reads the same in code page 852 and in UTF-8.
-    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (OnTranslate || !ascii) *text = translate(*text, false);
+    if (OnTranslate || !isAscii(*text)) *text = translate(*text, false);
   }
   return value;
 }
 
 void TTableDataset::writeFieldData(const TField& field, DataRow& row, const FieldValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value); text != nullptr && field.DataType() == FieldType::String) {
+  if (const auto* text = std::get_if<std::string>(&value);
+      text != nullptr && field.DataType() == FieldType::String && (OnTranslate || !isAscii(*text))) {
     table_->setFieldValue(field.fieldNo(), field.DataType(), row.record, translate(*text, true));
   } else {
     table_->setFieldValue(field.fieldNo(), field.DataType(), row.record, value);
