@@ -12,6 +12,7 @@
 #include "settings/settings_record.h"
 #include "shell/console.h"
 #include "storage/file.h"
+#include "storage/testing/file_doubles.h"
 #include "storage/table_registry.h"
 #include "tests/support/machine_lines.h"
 #include "tests/support/pseudo_terminal.h"

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_serial_port.h"
 #include "shell/console.h"
 #include "storage/file.h"
+#include "storage/testing/file_doubles.h"
 #include "storage/table_registry.h"
 
 #include <QDateTime>
