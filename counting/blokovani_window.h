@@ -5,9 +5,8 @@
 // It renders counting::Blokovani and forwards the clicks to it.
 #pragma once
 
-#include "platform/observable.h"
-
 #include "counting/current_counting.h"
+#include "platform/observable.h"
 
 #include <QDialog>
 

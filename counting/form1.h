@@ -3,8 +3,8 @@
 // the stop prompt's buttons, and the hot keys F5, F8 and Ctrl+Alt+B. It is what the line intake
 // hands count reports and motor reports to.
 //
-// The parts that later steps supply (saving a counting, the save confirmation window, the jam
-// recovery wizard) are reached through the hooks of `Continuations`.
+// The parts built beside it (saving a counting, the save confirmation window, the jam recovery
+// wizard) are reached through the hooks of `Continuations`, which the console's assembly sets.
 #pragma once
 
 #include "counting/counting_inputs.h"
@@ -46,7 +46,7 @@ struct HopperDisplay {
   bool raised = true;             // the panel's outer bevel: raised, or lowered
 };
 
-// What later steps supply; each may be empty until then.
+// The hooks into the parts built beside the counting; each may be empty.
 struct Continuations {
   std::function<void(bool correct)> saveCounting;  // save the current counting
   std::function<void()> showSaveConfirmation;      // the save confirmation window, modal

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/observable.h"
-
 #include "records/bound_fields.h"
 #include "records/navigator.h"
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "platform/observable.h"
-
 #include "settings/setting.h"
 
 #include <QDialog>

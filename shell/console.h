@@ -1,7 +1,9 @@
-// The console's main window (`TForm1`) as logic: it owns every part of the program, brings them up
-// in the order the main window's creation and first show require, and carries the main window's
-// own commands: login and logout, the menu commands, the backup on exit and the closing dialogue.
-// The Qt main window renders it; tests drive it on a virtual clock against the machine stand-in.
+// The console's main window (`TForm1`) as logic, and the one assembly of the program: it owns
+// every part, creates them in the order the main window's creation and first show require, wires
+// them (the continuations between counting, link and saving, the hooks of SendCommand), and carries
+// the main window's own commands: login and logout, the menu commands, the backup on exit and the
+// closing dialogue. The program builds it on the Qt platform and the Qt main window renders it; the
+// tests build the same assembly on the simulated platform (tests/support/sim_console.h).
 #pragma once
 
 #include "counting/counting_saver.h"

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/observable.h"
-
 #include "platform/qt/global_hot_keys.h"
 
 #include <QMainWindow>

@@ -1,65 +1,54 @@
-#include "counting/form1.h"
+// The main window's counting through the console's assembly: its display, the motor, the stops
+// and their prompt, the hot keys, and the parts it reaches (saving, the save confirmation window
+// and the jam wizard) as the program wires them.
+#include "console_fixture.h"
+#include "stored_rows.h"
 
-#include "link/command_sender.h"
-#include "link/link_state.h"
-#include "link/transfer_log.h"
-#include "platform/sim/scripted_dialogs.h"
-#include "platform/sim/sim_scheduler.h"
-#include "platform/sim/sim_serial_port.h"
-#include "settings/settings_record.h"
+#include "platform/observable.h"
 
-#include <QTemporaryDir>
+#include <vector>
 
-#include <gtest/gtest.h>
-
-namespace zoren::counting {
+namespace zoren::counting::testing {
 namespace {
 
 using settings::Channel;
 using settings::Setting;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public ConsoleFixture {
  protected:
-  Form1Test() {
-    port.open();
-    link.firstRunMarker = QStringLiteral("1");
-    counting.setScreenGeometry(geometry);
-    counting.setContinuations({
-        [this](bool correct) { saves.push_back(correct); },
-        [this] { ++confirmations; },
-        [this] { ++wizardOpenings; },
-        [this] { ++focusRequests; },
-    });
-    counting.clearCountingState();
-    counting.applyChannelSettings();
-    counting.takeBaselines();
-    counting.setSpustEnabled(true);
-  }
-
-  void report(const link::ChannelValues& counts, qint32 sumBase = 0) {
-    counting.storeCountReport(counts, sumBase);
-    counting.processCountReport();
-  }
   QByteArray sentSinceLastLook() {
     const QByteArray sent = port.written();
     port.clearWritten();
     return sent;
   }
 
-  QTemporaryDir dir;
-  platform::SimScheduler scheduler;
-  platform::ScriptedDialogs dialogs{&scheduler};
-  platform::SimSerialPort port{scheduler};
-  settings::SettingsRecord settingsRecord;
-  link::LinkState link;
-  link::TransferLog log{dir.path(), dialogs, [] { return false; }};
-  link::CommandSender sender{log, port};
-  Form1 counting{settingsRecord, sender, link, scheduler, dialogs};
-  const ScreenGeometry geometry{768, 200, 40};
-  std::vector<bool> saves;
+  // The countings saved so far: correct or wrong, in the order they were saved.
+  std::vector<bool> saves() {
+    std::vector<bool> correct;
+    for (const StoredRow& row : storedRows(table, registry, programDirectory).byRecord) correct.push_back(flag(row, "SIFRA"));
+    return correct;
+  }
+
   int confirmations = 0;
   int wizardOpenings = 0;
-  int focusRequests = 0;
+  // The save confirmation window and the wizard are answered as soon as they are up.
+  const platform::Subscription confirmationAnswered = confirmation.subscribe([this] {
+    if (!confirmation.visible()) return;
+    ++confirmations;
+    scheduler.post([this] { confirmation.BitBtn2Click(); }, 0);
+  });
+  const platform::Subscription wizardClosed = wizard.subscribe([this] {
+    if (!wizard.visible() || wizardShown_) return;
+    wizardShown_ = true;
+    ++wizardOpenings;
+    scheduler.post([this] {
+      wizardShown_ = false;
+      wizard.CloseBtnClick();
+    }, 0);
+  });
+
+ private:
+  bool wizardShown_ = false;
 };
 
 TEST_F(Form1Test, ACountReportShowsTheMachinesSumLessItsBaseAndTheHopperFills) {
@@ -182,7 +171,7 @@ TEST_F(Form1Test, AStopBringsThePromptUpASecondLaterAndItsHoppersBlink) {
   EXPECT_EQ(counting.stopPrompt().akce(), QStringLiteral("ODEBRAT:3 ks\r"));
   scheduler.wait(1000);
   EXPECT_TRUE(counting.stopPrompt().visible());
-  EXPECT_EQ(counting.stopPrompt().top(), 50);
+  EXPECT_EQ(counting.stopPrompt().top(), 18);  // 10 below the counting panel of a 1024 × 768 screen
   // Two blink ticks have passed since the report that composed the prompt.
   EXPECT_FALSE(counting.hopper(Channel::U).raised);
   EXPECT_FALSE(counting.hopper(Channel::U).valueInTextColour);
@@ -207,13 +196,14 @@ TEST_F(Form1Test, AStopBringsThePromptUpASecondLaterAndItsHoppersBlink) {
 }
 
 TEST_F(Form1Test, F8SavesOnlyWhileThePromptIsUp) {
+  settingsRecord.setFlag(Setting::nulovani, false);
   counting.selectSource("Automat 1");
   counting.hotKeyF8();
-  EXPECT_TRUE(saves.empty());
+  EXPECT_TRUE(saves().empty());
   counting.motorReportedStopped('T');
   scheduler.wait(1000);
   counting.hotKeyF8();
-  EXPECT_EQ(saves, std::vector<bool>{true});
+  EXPECT_EQ(saves(), std::vector<bool>{true});
   EXPECT_FALSE(counting.stopPrompt().visible());
   EXPECT_FALSE(counting.stopState().stopped);
 
@@ -280,4 +270,4 @@ TEST_F(Form1Test, TheReverseRunOnlyWhileTheMotorStands) {
 }
 
 }  // namespace
-}  // namespace zoren::counting
+}  // namespace zoren::counting::testing
