@@ -11,6 +11,7 @@ namespace {
 using HighHalf = std::array<char16_t, 128>;
 
 // Unicode of bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
+// clang-format off
 constexpr HighHalf kCp852 = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
@@ -48,6 +49,7 @@ constexpr HighHalf kCp1250 = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// clang-format on
 
 const HighHalf& highHalf(CodePage page) { return page == CodePage::Cp852 ? kCp852 : kCp1250; }
 
@@ -61,10 +63,12 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
   int extra = 0;
   char32_t value = 0;
   char32_t minimum = 0;
+  // clang-format off
   if ((lead & 0xE0) == 0xC0) { extra = 1; value = lead & 0x1Fu; minimum = 0x80; }
   else if ((lead & 0xF0) == 0xE0) { extra = 2; value = lead & 0x0Fu; minimum = 0x800; }
   else if ((lead & 0xF8) == 0xF0) { extra = 3; value = lead & 0x07u; minimum = 0x10000; }
   else return kInvalid;
+  // clang-format on
   if (pos + static_cast<std::size_t>(extra) > text.size()) return kInvalid;
   for (int i = 0; i < extra; ++i) {
     const auto next = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);

@@ -97,6 +97,7 @@ void TFieldDef::normalise() {
                            : (size_ <= 9 ? FieldType::Integer : FieldType::LargeInt);
       }
       break;
+    // clang-format off
     case 'L': size_ = 1; prec_ = 0; type_ = FieldType::Boolean; break;
     case 'D': size_ = 8; prec_ = 0; type_ = FieldType::Date; break;
     case 'I': size_ = 4; prec_ = 0; type_ = FieldType::Integer; break;
@@ -107,6 +108,7 @@ void TFieldDef::normalise() {
     case 'B': size_ = 10; prec_ = 0; type_ = FieldType::Blob; break;
     case 'G': size_ = 10; prec_ = 0; type_ = FieldType::Graphic; break;
     default: letter_ = 0; type_ = FieldType::Unknown; break;
+    // clang-format on
   }
 }
 
