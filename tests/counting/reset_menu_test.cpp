@@ -29,6 +29,7 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
     std::function<void()> arrange;
     bool opens;
   };
+  // clang-format off
   const Case cases[] = {
       {"sum 0, motor stopped, no prompt", [this] { report({100, 200, 300, 400, 500, 600}, 46000); }, true},
       {"another sum", [this] { report({101, 200, 300, 400, 500, 600}, 46000); }, false},
@@ -46,6 +47,7 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
        },
        false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
@@ -93,6 +95,7 @@ TEST_F(ResetMenuTest, EachItemAsksWhenSetSendsItsCommandAndMovesTheBaselinesOfRe
     std::vector<qint32> baselines;
   };
   const std::vector<qint32> unchanged{100, 200, 300, 400, 500, 600};
+  // clang-format off
   const Case cases[] = {
       {"sum", [](ResetMenu& m) { m.sdfvdsfv1Click(); }, true, DialogAnswer::Yes,
        "Opravdu chcete resetovat sumu ?", "R=S", "Lokalni nabidka - reset sumy (S)", unchanged},
@@ -105,6 +108,7 @@ TEST_F(ResetMenuTest, EachItemAsksWhenSetSendsItsCommandAndMovesTheBaselinesOfRe
       {"declined", [](ResetMenu& m) { m.sdfvsdfv1Click(); }, true, DialogAnswer::No,
        "Opravdu chcete vyprázdnit všechny šachty?", "", "", unchanged},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     counting.takeBaselines();

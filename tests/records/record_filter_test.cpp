@@ -62,6 +62,7 @@ const auto untickedDates = [](RecordFilterChoice& c) {
 };
 const char* const kSheet = "DENOMINATIONAL BREAK";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, RecordFilterCases,
     ::testing::Values(
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    counting(false, kDay, "Novák", kSheet), false}),
     [](const ::testing::TestParamInfo<FilterCase>& testCase) { return "case" + std::to_string(testCase.index); });
+// clang-format on
 
 }  // namespace
 }  // namespace zoren::records

@@ -63,6 +63,7 @@ struct SumCase {
 };
 
 TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
+  // clang-format off
   const SumCase cases[] = {
       {"both ends of the interval are included",
        {counted("Automat 1", {2026, 4, 30}, 1000), counted("Automat 1", {2026, 5, 1}, 100, 20),
@@ -83,6 +84,7 @@ TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
       {"a source met only outside the interval still gets its footer",
        {counted("Automat 1", {2025, 5, 3}, 10)}, {{QStringLiteral("Automat 1"), 0}}, 0, 0, 0},
   };
+  // clang-format on
   for (const SumCase& c : cases) {
     SCOPED_TRACE(c.name);
     CountingTable table;

@@ -151,6 +151,7 @@ TEST_P(OneChange, SendsExactlyItsLinesAtItsTick) {
   EXPECT_EQ(rig.logSinceLastLook().mid(0, param.logTexts.size()), param.logTexts);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SettingsTransfer, OneChange,
     ::testing::Values(
@@ -168,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"P=0A", "Q=FF"},
                      {"Doba zpetneho chodu", "Doba zpetneho chodu"}}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST(SettingsTransfer, AChangeThatLeavesTheValueAsItWasMarksNothing) {
   NastaveniRig rig;

@@ -109,6 +109,7 @@ TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettings
   EXPECT_EQ(rig.counting.kacky(), QStringLiteral("CZK"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ZorenNastaveni, ClosingSteps,
     ::testing::Values(CloseCase{"NothingToAsk", false, false, std::nullopt, {}, true, false, "1000"},
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"PasswordsDifferAndChangesKept", true, true, DialogAnswer::No,
                                 {kPasswordMessage, kQuestion}, false, false, "900"}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST(ZorenNastaveni, ACoinValueGivenUpAtTheCloseComesBackFromTheStoreAtTheNextOpening) {
   NastaveniRig rig;
