@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Lays out the C++ sources of the repository (the *.h and *.cpp files git tracks) as .clang-format
+# Lays out the C++ sources of the repository (the *.h and *.cpp files under git) as .clang-format
 # says, in place. With --check it changes nothing: it lists the files whose layout differs and
 # exits non-zero when there is one. Works from any directory.
 #
@@ -32,7 +32,11 @@ if [ "$version" != 14 ]; then
   echo "warning: $formatter is version ${version:-unknown}; the layout is defined by clang-format 14." >&2
 fi
 
-mapfile -d '' files < <(git ls-files -z -- '*.h' '*.cpp')
+# What git tracks or would track (new files too); ignored folders such as build*/ stay out.
+files=()
+while IFS= read -r -d '' file; do
+  [ -f "$file" ] && files+=("$file")
+done < <(git ls-files -z --cached --others --exclude-standard -- '*.h' '*.cpp' | sort -zu)
 if [ ${#files[@]} -eq 0 ]; then
   echo "No C++ sources found under $root." >&2
   exit 2
@@ -49,7 +53,7 @@ report=$(printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$formatter" --dry-run -We
 unformatted=$(grep -oP '^.+?(?=:[0-9]+:[0-9]+: error: code should be clang-formatted)' <<<"$report" | sort -u || true)
 if [ -n "$unformatted" ]; then
   echo "These files are not laid out as .clang-format says (scripts/format.sh lays them out):" >&2
-  sed 's/^/  /' <<<"$unformatted" >&2
+  while IFS= read -r file; do echo "  $file"; done <<<"$unformatted" >&2
   exit 1
 fi
 if [ "$status" -ne 0 ]; then
