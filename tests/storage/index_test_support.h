@@ -1,6 +1,7 @@
 // Small helpers for the index tests: keys from text, and a fresh index file in memory.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
