@@ -32,8 +32,8 @@ QByteArray reportStream() {
   QByteArray stream;
   for (int i = 0; i < kReports; ++i) {
     char content[64];
-    std::snprintf(content, sizeof content, "U%06X  %06X  %06X  %06X  %06X  %06X  %06X     ", i, 2 * i, 3 * i,
-                  i / 2, i / 3, i / 5, 0);
+    std::snprintf(content, sizeof content, "U%06X  %06X  %06X  %06X  %06X  %06X  %06X     ", i, 2 * i, 3 * i, i / 2,
+                  i / 3, i / 5, 0);
     stream += QByteArray::fromStdString(link::withLineChecksum(content) + "\r\n");
   }
   return stream;

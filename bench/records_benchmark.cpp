@@ -182,11 +182,12 @@ void BM_ListingFilterWithItsSum(benchmark::State& state) {
   records::ProgressPanel panel;
   records::TableCopier copier(counting, copy, panel, scheduler, dialogs, [] { return false; });
   records::Filtr filtr(workers, sources, kNow, scheduler);
-  records::Vypis vypis(records::VypisServices{counting, filtr, copier, panel, scheduler, dialogs, QLocale::c(),
-                                              [] { return false; }});
+  records::Vypis vypis(
+      records::VypisServices{counting, filtr, copier, panel, scheduler, dialogs, QLocale::c(), [] { return false; }});
   vypis.show();
   timeAgainstSequentialRead(state, large, [&] {
-    zoren::testing::whenTrue(scheduler, [&] { return filtr.visible(); }, [&] { filtr.BitBtn1Click(); });
+    zoren::testing::whenTrue(
+        scheduler, [&] { return filtr.visible(); }, [&] { filtr.BitBtn1Click(); });
     vypis.SpeedButton1Click();
     benchmark::DoNotOptimize(vypis.label20());
     vypis.FormActivate();

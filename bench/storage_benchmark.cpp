@@ -14,11 +14,14 @@
 // Files go to $ZOREN_BENCH_DIR (default: a fresh folder under /tmp). Appends run as bulk work
 // does (syncing deferred to the end, appends held back and written a block at a time); every
 // implementation and bound syncs once at the end.
+#include "records/tables.h"
+#include "storage/common.h"
+#include "storage/index_open.h"
+#include "storage/table_dataset.h"
+#include "storage/table_registry.h"
+
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <malloc.h>
 #include <shapefil.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,11 +35,9 @@
 #include <string>
 #include <vector>
 
-#include "records/tables.h"
-#include "storage/common.h"
-#include "storage/index_open.h"
-#include "storage/table_dataset.h"
-#include "storage/table_registry.h"
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -538,8 +539,8 @@ void walkEngineTableFile(benchmark::State& state) {
   const PeakMemory peak;
   for (auto _ : state) {
     auto table = registry().open(path, storage::PagedFileMode::Open, false, true);
-    auto& index = dynamic_cast<storage::TIndexFile&>(
-        storage::openIndex(*table, tablePath("ZDROJ.NDX"), "ZDROJ", false));
+    auto& index =
+        dynamic_cast<storage::TIndexFile&>(storage::openIndex(*table, tablePath("ZDROJ.NDX"), "ZDROJ", false));
     std::vector<std::uint8_t> record(static_cast<std::size_t>(table->recordLength()));
     for (index.first(); index.next();) {
       table->readRecord(index.currentRecordNumber(), record);

@@ -60,8 +60,8 @@ class Blokovani final : public platform::Observable {
   inline static const QString kMachineOff = QStringLiteral("Počítačka je vypnuta.\rZapněte ji, prosím.");
 
   // Every reference must outlive the wizard.
-  Blokovani(Form1& counting, link::CommandSender& commands, link::LinkState& link,
-            platform::Scheduler& scheduler, platform::Dialogs& dialogs);
+  Blokovani(Form1& counting, link::CommandSender& commands, link::LinkState& link, platform::Scheduler& scheduler,
+            platform::Dialogs& dialogs);
 
   // The deferred stop's opening: the boxes captioned with coin value and currency, page 1, then
   // shown modally; returns once the wizard is closed.

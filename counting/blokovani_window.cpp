@@ -14,8 +14,8 @@
 namespace zoren::counting {
 namespace {
 
-using ui::shownText;
 using settings::Channel;
+using ui::shownText;
 
 constexpr int kTitlePixels = 22;
 

@@ -9,11 +9,11 @@
 namespace zoren::counting {
 
 struct CountingInputs {
-  QString source;          // the source picker's text (`DBLookupComboBox1`): the source's TYP
-  QDate collectionDate;    // `DateTimePicker1`
+  QString source;                           // the source picker's text (`DBLookupComboBox1`): the source's TYP
+  QDate collectionDate;                     // `DateTimePicker1`
   QString banknotes = QStringLiteral("0");  // `bankovky`
   QString inventory = QStringLiteral("0");  // `inventura`
-  QString note;            // `Edit_Data`
+  QString note;                             // `Edit_Data`
 };
 
 // The inputs typed as text.

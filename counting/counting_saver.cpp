@@ -23,8 +23,7 @@ using settings::kChannels;
 using settings::slotOf;
 
 const QString kNotSaved = QStringLiteral("Počítání nebylo uloženo.");
-const QString kAlreadySaved =
-    QStringLiteral("Toto počítání je již uloženo.\rStejné mince se neukládají podruhé.");
+const QString kAlreadySaved = QStringLiteral("Toto počítání je již uloženo.\rStejné mince se neukládají podruhé.");
 
 // A numeric field of the counting table (N 16.2) holds at most 13 digits before the point.
 constexpr double kLargestStoredAmount = 9'999'999'999'999.0;
@@ -76,7 +75,8 @@ QString countingRemark(const QString& note, const CurrentCounting& counting) {
   if (counting.correctionMode) {
     remark += QStringLiteral(" Blokace třídící dráhy.");
     for (const Channel channel : kChannels) {
-      if (counting.corrected(channel)) remark += QStringLiteral(" Dráha:") + QString::number(counting[channel].coinValue);
+      if (counting.corrected(channel))
+        remark += QStringLiteral(" Dráha:") + QString::number(counting[channel].coinValue);
     }
     remark += QLatin1Char('\r') + note;
   }
@@ -136,9 +136,9 @@ void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& r
   }
 }
 
-CountingSaver::CountingSaver(Form1& counting, storage::TTableDataset& countingTable,
-                             settings::SettingsRecord& settings, platform::Scheduler& scheduler,
-                             platform::Dialogs& dialogs, std::function<QString()> delnik)
+CountingSaver::CountingSaver(Form1& counting, storage::TTableDataset& countingTable, settings::SettingsRecord& settings,
+                             platform::Scheduler& scheduler, platform::Dialogs& dialogs,
+                             std::function<QString()> delnik)
     : counting_(counting),
       table_(countingTable),
       settings_(settings),

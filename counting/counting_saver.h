@@ -7,8 +7,8 @@
 //
 // A save is all or nothing: every value is composed and checked before the table is touched, and
 // a table that cannot take the record (a full disk, a read-only table, any storage error) leaves
-// no new row behind: the engine writes a record all or nothing, in the table and its index files. The operator gets a clear message and the counting stays on the screen,
-// unsaved, to be saved again once the cause is gone.
+// no new row behind: the engine writes a record all or nothing, in the table and its index files. The operator gets a
+// clear message and the counting stays on the screen, unsaved, to be saved again once the cause is gone.
 #pragma once
 
 #include "counting/current_counting.h"
@@ -16,8 +16,8 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace zoren::storage {
@@ -48,17 +48,17 @@ class CountingInputError : public std::runtime_error {
 
 // Everything one saved counting stores, composed before the table is touched.
 struct CountingRecord {
-  bool correct = false;           // SIFRA
-  QDate savedOn;                  // DAT_PC
-  QDate collectedOn;              // DAT_WORKER; an invalid date is stored empty
-  QString worker;                 // PORIDIL
-  QString source;                 // ZDROJ
-  qint32 sum = 0;                 // ZORENSUMA
-  qint32 banknotes = 0;           // BANKOVKY
-  QString remark;                 // POZNAMKA, at most kRemarkLength characters
-  double inventory = 0;           // INVENTURA
-  PerChannel<qint32> pieces{};    // P1 … P6
-  PerChannel<qint32> counts{};    // CIDLOU … CIDLOZ
+  bool correct = false;             // SIFRA
+  QDate savedOn;                    // DAT_PC
+  QDate collectedOn;                // DAT_WORKER; an invalid date is stored empty
+  QString worker;                   // PORIDIL
+  QString source;                   // ZDROJ
+  qint32 sum = 0;                   // ZORENSUMA
+  qint32 banknotes = 0;             // BANKOVKY
+  QString remark;                   // POZNAMKA, at most kRemarkLength characters
+  double inventory = 0;             // INVENTURA
+  PerChannel<qint32> pieces{};      // P1 … P6
+  PerChannel<qint32> counts{};      // CIDLOU … CIDLOZ
   PerChannel<qint32> capacities{};  // UDAVKA … ZDAVKA
   PerChannel<qint32> coinValues{};  // H1 … H6
 };

@@ -32,8 +32,8 @@ CountResult computeCountReport(const CurrentCounting& counting) {
     record.hopperSum = checkedMul(record.hopperFill, record.coinValue);
     result.hopperTotal = checkedAdd(result.hopperTotal, record.hopperSum);
 
-    sum = checkedAdd(sum, counting.correctionMode ? checkedMul(piecesOf(counting, channel), record.coinValue)
-                                                  : record.channelSum);
+    sum = checkedAdd(
+        sum, counting.correctionMode ? checkedMul(piecesOf(counting, channel), record.coinValue) : record.channelSum);
     result.totalPieces = checkedAdd(result.totalPieces, count);
   }
   result.currentSum = counting.correctionMode ? sum : checkedSub(sum, counting.sumBase);

@@ -19,9 +19,9 @@ const QString kCountersRestarted = QStringLiteral(
     "Počítadla stroje klesla (stroj byl zřejmě vypnut a znovu zapnut).\r"
     "Neuložené počítání zůstává na obrazovce tak, jak bylo spočítáno.\r"
     "Uložte je; teprve potom se zobrazí nové stavy počítadel.");
-const QString kSaveHeldFirst =
-    QStringLiteral("Motor nelze spustit: nejprve uložte počítání, které zůstalo na obrazovce\r"
-                   "po vynulování počítadel stroje.");
+const QString kSaveHeldFirst = QStringLiteral(
+    "Motor nelze spustit: nejprve uložte počítání, které zůstalo na obrazovce\r"
+    "po vynulování počítadel stroje.");
 
 // The whole number a channel setting holds; the channel's default when the text is not a
 // positive whole number (a coin value or a capacity of 0 or less is as damaged as letters), so a
@@ -34,8 +34,8 @@ qint32 settingNumber(const settings::SettingsRecord& record, settings::Setting s
 
 }  // namespace
 
-Form1::Form1(settings::SettingsRecord& settings, link::CommandSender& commands,
-                           link::LinkState& link, platform::Scheduler& scheduler, platform::Dialogs& dialogs)
+Form1::Form1(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
+             platform::Scheduler& scheduler, platform::Dialogs& dialogs)
     : settings_(settings), commands_(commands), link_(link), scheduler_(scheduler), dialogs_(dialogs) {
   speedTimer_ = scheduler_.createTimer(1000, [this] { xTimer(); });
   deferredStop_ = scheduler_.createTimer(1000, [this] { odpocitaniTimer(); });

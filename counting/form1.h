@@ -9,8 +9,8 @@
 
 #include "counting/counting_inputs.h"
 #include "counting/current_counting.h"
-#include "counting/stopka.h"
 #include "counting/stop_state.h"
+#include "counting/stopka.h"
 #include "link/counting_hooks.h"
 #include "platform/observable.h"
 
@@ -38,12 +38,12 @@ namespace zoren::counting {
 
 // One hopper panel: value label, fill bar and capacity label.
 struct HopperDisplay {
-  QString value;            // value label (`uuuuvaha` …): the coin value
-  int fillPosition = 0;     // fill bar (`uuuuplnost` …), 0 … 100
+  QString value;                              // value label (`uuuuvaha` …): the coin value
+  int fillPosition = 0;                       // fill bar (`uuuuplnost` …), 0 … 100
   QString fillCaption = QStringLiteral("0");  // drawn inside the bar: the hopper fill
-  QString capacity;         // capacity label (`uuuukos` …): capacity + " ks"
-  bool valueInTextColour = true;  // blinking: text colour, or the background colour
-  bool raised = true;             // the panel's outer bevel: raised, or lowered
+  QString capacity;                           // capacity label (`uuuukos` …): capacity + " ks"
+  bool valueInTextColour = true;              // blinking: text colour, or the background colour
+  bool raised = true;                         // the panel's outer bevel: raised, or lowered
 };
 
 // The hooks into the parts built beside the counting; each may be empty.
@@ -57,7 +57,7 @@ struct Continuations {
 class Form1 final : public link::CountingHooks, public CountingInputsEditor, public platform::Observable {
  public:
   Form1(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
-               platform::Scheduler& scheduler, platform::Dialogs& dialogs);
+        platform::Scheduler& scheduler, platform::Dialogs& dialogs);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
@@ -210,9 +210,9 @@ class Form1 final : public link::CountingHooks, public CountingInputsEditor, pub
   };
   std::optional<HeldReport> heldReport_;
 
-  std::unique_ptr<platform::Timer> speedTimer_;       // `x`, 1000 ms, always on
-  std::unique_ptr<platform::Timer> deferredStop_;     // `odpocitani`, 1000 ms, one shot
-  std::unique_ptr<platform::Timer> blinkTimer_;       // `blinkani`, 500 ms
+  std::unique_ptr<platform::Timer> speedTimer_;    // `x`, 1000 ms, always on
+  std::unique_ptr<platform::Timer> deferredStop_;  // `odpocitani`, 1000 ms, one shot
+  std::unique_ptr<platform::Timer> blinkTimer_;    // `blinkani`, 500 ms
 };
 
 }  // namespace zoren::counting

@@ -34,8 +34,8 @@ Toprav::Toprav(Oprav& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   title->setPalette(red);
   title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  inputs_ = new CountingInputsBlock(logic_, [this] { return logic_.sourceRows(); },
-                                    {QStringLiteral("Inventura"), QStringLiteral("d.M.yyyy")}, this);
+  inputs_ = new CountingInputsBlock(
+      logic_, [this] { return logic_.sourceRows(); }, {QStringLiteral("Inventura"), QStringLiteral("d.M.yyyy")}, this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(title, 0, Qt::AlignTop);

@@ -10,7 +10,6 @@
 
 #include <QDialog>
 
-
 namespace zoren::counting {
 
 class CountingInputsBlock;
@@ -20,7 +19,6 @@ class Toprav final : public QDialog {
   Q_OBJECT
 
  public:
-
   // Renders `logic` from now on; it must outlive the window.
   explicit Toprav(Oprav& logic, QWidget* parent = nullptr);
 

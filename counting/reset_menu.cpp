@@ -102,8 +102,7 @@ std::vector<ResetMenuEntry> ResetMenu::entries() const {
   return entries;
 }
 
-void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings,
-                              platform::Dialogs& dialogs) {
+void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings, platform::Dialogs& dialogs) {
   for (const Channel channel : settings::kChannels) {
     const ChannelRecord& record = counting.counting()[channel];
     if (record.machineCount <= kCounterWarningLimit) continue;
@@ -119,8 +118,9 @@ void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& s
   }
   if (!reset) return;
   if (!counting.resetSumAfterSaving()) {
-    dialogs.inform(QStringLiteral("Spojení se strojem je přerušeno, sumu nelze vynulovat hned.\r"
-                                  "Vynuluje se, jakmile bude spojení obnoveno.\rPočítání je uloženo."));
+    dialogs.inform(
+        QStringLiteral("Spojení se strojem je přerušeno, sumu nelze vynulovat hned.\r"
+                       "Vynuluje se, jakmile bude spojení obnoveno.\rPočítání je uloženo."));
   }
 }
 

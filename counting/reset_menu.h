@@ -65,8 +65,8 @@ class ResetMenu final : public platform::Observable {
   void dismiss();
 
   // The items. Each closes the menu first, as a chosen item does.
-  void sdfvdsfv1Click();  // "Reset sumy": "R=S"
-  void sdfvsdfv1Click();  // "Reset všeho": "R=G"
+  void sdfvdsfv1Click();                    // "Reset sumy": "R=S"
+  void sdfvsdfv1Click();                    // "Reset všeho": "R=G"
   void resetChannelClick(Channel channel);  // "Reset šachty: …": "R=" + the channel letter
   void Resetachty1K1Click() { resetChannelClick(Channel::U); }
   void Resetachty2K1Click() { resetChannelClick(Channel::V); }
@@ -106,7 +106,6 @@ class ResetMenu final : public platform::Observable {
 // and "R=S" with the log text "Nulovana suma". With the port closed the reset cannot reach the
 // machine: the baselines stay, the operator is told, and both happen when the port opens again
 // (Form1::resetSumAfterSaving); moving them now would bring the old sum back as unsaved.
-void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings,
-                              platform::Dialogs& dialogs);
+void checkCountersAndResetSum(Form1& counting, const settings::SettingsRecord& settings, platform::Dialogs& dialogs);
 
 }  // namespace zoren::counting

@@ -9,6 +9,7 @@
 // operator's clicks do. When the script ends, an operator closes whatever is still open; a modal
 // window that cannot be left that way within a bound is a hang. Any exception that leaves the
 // console, a crash or a sanitizer report is a fault.
+#include "link/line_checksum.h"
 #include "machine/machine.h"
 #include "machine/sim_link.h"
 #include "platform/dialogs.h"
@@ -21,7 +22,6 @@
 #include "storage/file.h"
 #include "storage/table_registry.h"
 #include "storage/testing/file_doubles.h"
-#include "link/line_checksum.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -119,8 +119,8 @@ class ConsoleRun {
     machine::MachineSettings machineSettings;
     machineSettings.switchOffDelay = 30;
     machine_.setSettings(machineSettings);
-    console_ = std::make_unique<shell::Console>(shell::ConsolePlatform{
-        scheduler_, dialogs_, port_, store_, registry_, QStringLiteral("/zoren"), QSize(1024, 768)});
+    console_ = std::make_unique<shell::Console>(shell::ConsolePlatform{scheduler_, dialogs_, port_, store_, registry_,
+                                                                       QStringLiteral("/zoren"), QSize(1024, 768)});
     storage::TTableDataset& sources = console_->sourcesTable();
     sources.Append();
     sources.FieldByName(records::sources_table::kTyp).setAsString("Automat 1");
@@ -189,9 +189,9 @@ class ConsoleRun {
   }
 
   void resetMenu(std::uint8_t detail) {
-    static const char* const kItems[] = {"sdfvdsfv1",      "sdfvsdfv1",      "Resetachty1K1",  "Resetachty2K1",
-                                         "Resetachty5K1",  "Resetachty10K1", "Resetachty20K1", "Resetachty50K1",
-                                         "Provdtdotaz1"};
+    static const char* const kItems[] = {"sdfvdsfv1",      "sdfvsdfv1",      "Resetachty1K1",
+                                         "Resetachty2K1",  "Resetachty5K1",  "Resetachty10K1",
+                                         "Resetachty20K1", "Resetachty50K1", "Provdtdotaz1"};
     console().resetMenu().resetovacClick();
     if (console().resetMenu().visible()) console().resetMenu().choose(QString::fromLatin1(kItems[detail % 9]));
   }

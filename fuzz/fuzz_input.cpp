@@ -8,7 +8,8 @@ namespace zoren::fuzz {
 TableAndIndex splitInput(std::span<const std::uint8_t> input) {
   if (input.size() < 4) return {};
   const std::uint32_t declared = static_cast<std::uint32_t>(input[0]) | static_cast<std::uint32_t>(input[1]) << 8 |
-                                 static_cast<std::uint32_t>(input[2]) << 16 | static_cast<std::uint32_t>(input[3]) << 24;
+                                 static_cast<std::uint32_t>(input[2]) << 16 |
+                                 static_cast<std::uint32_t>(input[3]) << 24;
   const auto rest = input.subspan(4);
   const std::size_t tableSize = std::min<std::size_t>(declared, rest.size());
   return {{rest.begin(), rest.begin() + static_cast<long>(tableSize)},

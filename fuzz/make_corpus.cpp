@@ -1,15 +1,15 @@
 // Writes the seed inputs of the table and index fuzzer into the folder named by its argument:
 // sound tables with indexes of one, two and three levels, equal keys, and a few damaged ones.
 // Run it again when the input format changes; the files are kept in fuzz/corpus.
-#include <cstdio>
-#include <fstream>
-#include <string>
-
 #include "fuzz/fuzz_input.h"
 #include "storage/common.h"
 #include "storage/index_open.h"
 #include "storage/table_file.h"
 #include "storage/testing/file_doubles.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 

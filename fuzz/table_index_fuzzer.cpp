@@ -2,9 +2,6 @@
 // reading and decoding every record it names, and keeping the index in step with an append
 // and a rewrite. The engine may refuse a file only with its own errors (StorageError and its
 // kinds); anything else (a crash, a sanitizer finding, a foreign exception, a hang) is a fault.
-#include <cstdint>
-#include <vector>
-
 #include "fuzz/fuzz_input.h"
 #include "storage/file.h"
 #include "storage/index_cursor.h"
@@ -12,6 +9,9 @@
 #include "storage/messages.h"
 #include "storage/table_file.h"
 #include "storage/testing/file_doubles.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 

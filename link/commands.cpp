@@ -30,10 +30,9 @@ unsigned twoDigitValue(int value) { return static_cast<unsigned>(value); }
 
 unsigned capacityValue(Channel channel, int capacity) {
   if (capacity < 0) {
-    throw CommandValueError(
-        QStringLiteral("Kapacitu zásobníku %1 kanálu %2 nelze poslat do počítačky: je záporná.")
-            .arg(capacity)
-            .arg(letter(channel)));
+    throw CommandValueError(QStringLiteral("Kapacitu zásobníku %1 kanálu %2 nelze poslat do počítačky: je záporná.")
+                                .arg(capacity)
+                                .arg(letter(channel)));
   }
   return static_cast<unsigned>(capacity);
 }
@@ -48,9 +47,7 @@ Command reverseOnce() { return {"#", QStringLiteral("Poslán příkaz: Spusť re
 
 Command resetSumFromMenu() { return {"R=S", "Lokalni nabidka - reset sumy (S)"}; }
 Command resetSumAfterSaving() { return {"R=S", "Nulovana suma"}; }
-Command resetSumAtStart() {
-  return {"R=S", QStringLiteral("Program ZOREN není ztotožněn se sumou. Je resetován")};
-}
+Command resetSumAtStart() { return {"R=S", QStringLiteral("Program ZOREN není ztotožněn se sumou. Je resetován")}; }
 Command resetAllChannels() { return {"R=G", "Lokalni nabidka - reset vseho (G)"}; }
 
 Command resetChannel(Channel channel, const QString& coinValue) {
@@ -93,8 +90,7 @@ Command setReverseCurrentLimit(int currentLimit) {
 }
 
 Command setSwitchOffDelayAndJamTime(int switchOffDelay, int jamTime) {
-  const QString text = "N=" + hexField(twoDigitValue(switchOffDelay), 2) + " O=" +
-                       hexField(twoDigitValue(jamTime), 2);
+  const QString text = "N=" + hexField(twoDigitValue(switchOffDelay), 2) + " O=" + hexField(twoDigitValue(jamTime), 2);
   // The machine's own wording: no separator between the jam time and the command.
   return {text, QStringLiteral("Posláno nastavení: Vypnutí=%1; Ucpání=%2").arg(switchOffDelay).arg(jamTime) + text};
 }

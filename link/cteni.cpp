@@ -14,8 +14,7 @@ constexpr int kModalPollMs = 10;
 
 }  // namespace
 
-Cteni::Cteni(CommandSender& commands, platform::Scheduler& scheduler)
-    : commands_(commands), scheduler_(scheduler) {
+Cteni::Cteni(CommandSender& commands, platform::Scheduler& scheduler) : commands_(commands), scheduler_(scheduler) {
   cekani_ = scheduler_.createTimer(kTickMs, [this] { cekaniTimer(); });
 }
 

@@ -1,7 +1,7 @@
 #include "link/cteni_window.h"
 
-#include "ui/common_window.h"
 #include "link/cteni.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

@@ -28,8 +28,7 @@ QString terminalForm(char character) {
 }  // namespace
 
 Komunikace::Komunikace(platform::SerialPort& port, PortControl& control, LineIntake& intake,
-                                         platform::Scheduler& scheduler, platform::Dialogs& dialogs,
-                                         platform::SettingsStore& store)
+                       platform::Scheduler& scheduler, platform::Dialogs& dialogs, platform::SettingsStore& store)
     : port_(port), control_(control), intake_(intake), scheduler_(scheduler), dialogs_(dialogs), store_(store) {
   txHold_ = scheduler_.createTimer(kTrafficLampMs, [this] {
     txHold_->setEnabled(false);
@@ -146,9 +145,7 @@ void Komunikace::refreshLineStates() {
   changed();
 }
 
-void Komunikace::updateLineStatePolling() {
-  lineStatePoll_->setEnabled(visible_ && port_.isOpen());
-}
+void Komunikace::updateLineStatePolling() { lineStatePoll_->setEnabled(visible_ && port_.isOpen()); }
 
 void Komunikace::lightTrafficLamp(bool ComLamps::*lamp, platform::Timer& hold) {
   lamps_.*lamp = true;

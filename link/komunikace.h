@@ -67,17 +67,15 @@ class Komunikace final : public platform::Observable {
  public:
   // The serial component's own set-up dialog: shown with the present settings, it gives the new
   // ones when the operator confirms with OK, nothing when the dialog is cancelled.
-  using SetupDialog =
-      std::function<std::optional<platform::SerialSettings>(const platform::SerialSettings& current)>;
+  using SetupDialog = std::function<std::optional<platform::SerialSettings>(const platform::SerialSettings& current)>;
 
   static constexpr int kTrafficLampMs = 100;
   static constexpr int kLineStatePollMs = 200;
   static constexpr qsizetype kTerminalMaxLines = 500;
   static constexpr qsizetype kTerminalLineWidth = 256;
 
-  Komunikace(platform::SerialPort& port, PortControl& control, LineIntake& intake,
-                      platform::Scheduler& scheduler, platform::Dialogs& dialogs,
-                      platform::SettingsStore& store);
+  Komunikace(platform::SerialPort& port, PortControl& control, LineIntake& intake, platform::Scheduler& scheduler,
+             platform::Dialogs& dialogs, platform::SettingsStore& store);
   ~Komunikace();
   Komunikace(const Komunikace&) = delete;
   Komunikace& operator=(const Komunikace&) = delete;

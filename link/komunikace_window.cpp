@@ -1,8 +1,8 @@
 #include "link/komunikace_window.h"
 
-#include "ui/common_window.h"
 #include "link/komunikace.h"
 #include "link/port_setup_window.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -92,7 +92,7 @@ TKomunikace::TKomunikace(Komunikace& logic, platform::Scheduler& scheduler, QWid
     const char* name;
     const char* label;
     QColor colour;
-  } lampKinds[] = {{"ComLed1", "CTS", kPurple}, {"ComLed2", "DSR", kPurple}, {"ComLed3", "RLSD", kPurple},
+  } lampKinds[] = {{"ComLed1", "CTS", kPurple},  {"ComLed2", "DSR", kPurple}, {"ComLed3", "RLSD", kPurple},
                    {"ComLed4", "Cink", kYellow}, {"ComLed5", "Tx", kRed},     {"ComLed6", "Rx", kRed}};
   auto* lampRow = new QHBoxLayout;
   std::size_t slot = 0;

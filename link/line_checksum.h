@@ -18,8 +18,6 @@ inline std::string lineChecksum(std::string_view content) {
 }
 
 // `content` followed by its checksum.
-inline std::string withLineChecksum(std::string_view content) {
-  return std::string(content) + lineChecksum(content);
-}
+inline std::string withLineChecksum(std::string_view content) { return std::string(content) + lineChecksum(content); }
 
 }  // namespace zoren::link

@@ -59,9 +59,7 @@ ChannelValues channelHexFields(const QByteArray& line, const ChannelFields& fiel
   return values;
 }
 
-bool startsWith(const QByteArray& line, const char* prefix) {
-  return line.startsWith(prefix);
-}
+bool startsWith(const QByteArray& line, const char* prefix) { return line.startsWith(prefix); }
 
 // A received line as text: the machine speaks ASCII; anything else is read in code page 1250,
 // the code page of the log.
@@ -153,7 +151,8 @@ void LineIntake::handleDataLine(const QByteArray& line) {
   } else if (startsWith(line, "F:")) {
     if (n < kDetectFields.minimumLength) return;
     for (const Channel channel : kChannels) {
-      settings_.setFlag(settings::detectOf(channel), line.at(kDetectFields.positions[settings::slotOf(channel)]) == '1');
+      settings_.setFlag(settings::detectOf(channel),
+                        line.at(kDetectFields.positions[settings::slotOf(channel)]) == '1');
     }
   } else if (line.at(0) == 'O') {
     if (n >= 5) settings_.setNumber(Setting::ucpani, hexField(line, 1, 2, 1));

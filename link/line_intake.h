@@ -57,8 +57,8 @@ bool LineChecksumOk(const QByteArray& content);
 
 class LineIntake {
  public:
-  LineIntake(LinkState& state, TransferLog& log, settings::SettingsRecord& settings,
-             CountingHooks& counting, platform::Scheduler& scheduler)
+  LineIntake(LinkState& state, TransferLog& log, settings::SettingsRecord& settings, CountingHooks& counting,
+             platform::Scheduler& scheduler)
       : state_(state), log_(log), settings_(settings), counting_(counting), scheduler_(scheduler) {}
 
   // Bytes as the serial port delivers them.

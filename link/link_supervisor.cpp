@@ -18,8 +18,7 @@ const QString kCannotOpenAtStart =
 const QString kMachineNeverHeard =
     QStringLiteral("Program ZOREN nezachytává\rkomunikační signál.\rZoren je odpojen nebo vypnut.");
 const QString kSumQuestion = QStringLiteral("Program ZOREN není ztotožněn se sumou => resetovat?");
-const QString kChannelClosed =
-    QStringLiteral("Program ZOREN nezachytává\rkomunikační signál.\rKanál je uzavřen.");
+const QString kChannelClosed = QStringLiteral("Program ZOREN nezachytává\rkomunikační signál.\rKanál je uzavřen.");
 
 QString cannotOpen(const QString& portName, const QString& reason) {
   QString text = QStringLiteral("Komunikační kanál %1 nelze otevřít.").arg(portName);
@@ -41,8 +40,7 @@ LinkSupervisor::LinkSupervisor(const LinkServices& services, CountingAccess coun
   if (!counting_.motorRuns || !counting_.linkChanged || !counting_.moneyTotal || !counting_.sumBase) {
     throw std::invalid_argument("LinkSupervisor: every counting access hook must be set");
   }
-  komunikace_ = std::make_unique<Komunikace>(port_, *this, services.intake, scheduler_, dialogs_,
-                                                      portStore_);
+  komunikace_ = std::make_unique<Komunikace>(port_, *this, services.intake, scheduler_, dialogs_, portStore_);
   cteni_ = std::make_unique<Cteni>(commands_, scheduler_);
   watchdog_ = scheduler_.createTimer(kWatchdogTickMs, [this] { Timer1Timer(); });
 

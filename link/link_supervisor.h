@@ -20,8 +20,8 @@
 // not the other way round.
 #pragma once
 
-#include "link/komunikace.h"
 #include "link/cteni.h"
+#include "link/komunikace.h"
 #include "platform/observable.h"
 
 #include <QString>
@@ -48,13 +48,13 @@ struct LinkState;
 
 // What the link supervision reads of the current counting and changes on the main window.
 struct CountingAccess {
-  std::function<bool()> motorRuns;              // `spust` is down
+  std::function<bool()> motorRuns;  // `spust` is down
   // The port opened (true) or closed (false): `spust` follows it, and the counting learns that
   // commands reach the machine again, or no longer do.
   std::function<void(bool)> linkChanged;
   // The sum of the six channel sums as last computed; may throw std::overflow_error.
   std::function<qint32()> moneyTotal;
-  std::function<qint32()> sumBase;              // the machine's sum base of the last count report
+  std::function<qint32()> sumBase;  // the machine's sum base of the last count report
 };
 
 struct LinkServices {

@@ -1,7 +1,7 @@
 #include "link/port_setup_window.h"
 
-#include "ui/common_window.h"
 #include "platform/scheduler.h"
+#include "ui/common_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -19,8 +19,8 @@ QString longTimeFormat(const QLocale& locale) {
 
 }  // namespace
 
-TransferLog::TransferLog(QString programDirectory, platform::Dialogs& dialogs,
-                         std::function<bool()> keepLog, QLocale locale)
+TransferLog::TransferLog(QString programDirectory, platform::Dialogs& dialogs, std::function<bool()> keepLog,
+                         QLocale locale)
     : path_(QDir(programDirectory).filePath(kTransferLogFileName)),
       dialogs_(dialogs),
       keepLog_(std::move(keepLog)),
@@ -43,8 +43,7 @@ void TransferLog::open(const QDateTime& now) {
 
 void TransferLog::append(const QString& entry) {
   if (!isOpen() || !keepLog_()) return;
-  const std::string bytes =
-      storage::toCodePage(entry.toStdString(), storage::CodePage::Cp1250) + "\r\n";
+  const std::string bytes = storage::toCodePage(entry.toStdString(), storage::CodePage::Cp1250) + "\r\n";
   const auto size = static_cast<qint64>(bytes.size());
   // Flushed at once, so that what was logged before a crash or a power cut is on the disk.
   if (file_->write(bytes.data(), size) != size || !file_->flush()) fail(file_->errorString());
@@ -54,13 +53,10 @@ void TransferLog::appendLogin(const QDateTime& now, const QString& workerName) {
   append(shortDateLongTime(now) + QStringLiteral(" se přihlásil ") + workerName);
 }
 
-void TransferLog::appendAdministratorLogin(const QDateTime& now) {
-  appendLogin(now, QStringLiteral("ADMINISTRÁTOR"));
-}
+void TransferLog::appendAdministratorLogin(const QDateTime& now) { appendLogin(now, QStringLiteral("ADMINISTRÁTOR")); }
 
 void TransferLog::appendLogout(const QString& shownName, const QDateTime& now) {
-  append(shownName + QStringLiteral(" se odhlásil: ") +
-         now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+  append(shownName + QStringLiteral(" se odhlásil: ") + now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
 }
 
 void TransferLog::close(const QDateTime& now) {
@@ -71,9 +67,8 @@ void TransferLog::close(const QDateTime& now) {
 
 QString TransferLog::startStamp(const QDateTime& now) const {
   const QDate date = now.date();
-  return QString::number(date.day()) + QLatin1Char('.') + locale_.standaloneMonthName(date.month()) +
-         QLatin1Char(' ') + date.toString(QStringLiteral("yyyy")) + QStringLiteral(" v ") +
-         now.time().toString(QStringLiteral("hh:mm"));
+  return QString::number(date.day()) + QLatin1Char('.') + locale_.standaloneMonthName(date.month()) + QLatin1Char(' ') +
+         date.toString(QStringLiteral("yyyy")) + QStringLiteral(" v ") + now.time().toString(QStringLiteral("hh:mm"));
 }
 
 QString TransferLog::shortDateLongTime(const QDateTime& now) const {

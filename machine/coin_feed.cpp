@@ -21,9 +21,7 @@ void switchTimer(platform::Timer& timer, bool on) {
 CoinFeed::CoinFeed(platform::Scheduler& scheduler, std::function<void(int channel)> onCoin)
     : onCoin_(std::move(onCoin)) {
   for (std::size_t channel = 0; channel < rateTimers_.size(); ++channel) {
-    rateTimers_[channel] = scheduler.createTimer(1000, [this, channel] {
-      onCoin_(static_cast<int>(channel));
-    });
+    rateTimers_[channel] = scheduler.createTimer(1000, [this, channel] { onCoin_(static_cast<int>(channel)); });
   }
   scriptTimer_ = scheduler.createTimer(1000, [this] { passScriptedCoin(); });
 }

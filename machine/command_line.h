@@ -32,8 +32,8 @@ enum class Query {
 
 struct Assignment {
   char key = 0;
-  char symbol = 0;          // the value of a one-character key
-  std::uint32_t number = 0; // the value of a hexadecimal key
+  char symbol = 0;           // the value of a one-character key
+  std::uint32_t number = 0;  // the value of a hexadecimal key
 
   friend bool operator==(const Assignment&, const Assignment&) = default;
 };

@@ -22,7 +22,8 @@ DemoFeed::DemoFeed(Machine& machine, double coinsPerSecond, int coinsPerLoad, st
   double totalWeight = 0;
   for (const double weight : kChannelWeights) totalWeight += weight;
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    machine_.feed().setRate(channel, coinsPerSecond_ * kChannelWeights[static_cast<std::size_t>(channel)] / totalWeight);
+    machine_.feed().setRate(channel,
+                            coinsPerSecond_ * kChannelWeights[static_cast<std::size_t>(channel)] / totalWeight);
   }
 }
 

@@ -79,8 +79,7 @@ void Machine::handleLine(const std::string& line) {
   const CommandLine command = parseCommandLine(line);
   switch (command.kind) {
     case CommandLine::Kind::Blank:
-    case CommandLine::Kind::NotUnderstood:
-      return;
+    case CommandLine::Kind::NotUnderstood: return;
     case CommandLine::Kind::Query:
       if (!ignoreQueries_) answerQuery(command.query);
       return;
@@ -90,9 +89,7 @@ void Machine::handleLine(const std::string& line) {
       ++reverseRuns_;
       restart(*reverseTimer_, hundredthsToMs(settings_.reverseTime));
       return;
-    case CommandLine::Kind::Assignments:
-      applyAssignments(command);
-      return;
+    case CommandLine::Kind::Assignments: applyAssignments(command); return;
   }
 }
 
@@ -172,8 +169,7 @@ void Machine::applyReset(char target) {
 void Machine::resetChannel(int channel) {
   const auto index = indexOf(channel);
   if (behaviour_.channelResetSumBase == ChannelResetSumBase::KeepSum) {
-    const std::uint64_t money =
-        std::uint64_t{counts_[index]} * static_cast<std::uint64_t>(settings_.coinValues[index]);
+    const std::uint64_t money = std::uint64_t{counts_[index]} * static_cast<std::uint64_t>(settings_.coinValues[index]);
     sumBase_ = money >= sumBase_ ? 0 : sumBase_ - static_cast<std::uint32_t>(money);
   }
   counts_[index] = 0;

@@ -64,18 +64,15 @@ std::string switchOffDelayReply(const MachineSettings& settings) {
   return withLineChecksum("N" + twoHex(settings.switchOffDelay));
 }
 
-std::string jamTimeReply(const MachineSettings& settings) {
-  return withLineChecksum("O" + twoHex(settings.jamTime));
-}
+std::string jamTimeReply(const MachineSettings& settings) { return withLineChecksum("O" + twoHex(settings.jamTime)); }
 
 std::string keyboardReply(const MachineSettings& settings) {
   return withLineChecksum(settings.keyboardOn ? "L1" : "L0");
 }
 
 std::string capacityReply(const MachineSettings& settings) {
-  return perChannelReply('C', [&](std::size_t channel) {
-    return fixedHex(static_cast<std::uint32_t>(settings.capacities[channel]), 4);
-  });
+  return perChannelReply(
+      'C', [&](std::size_t channel) { return fixedHex(static_cast<std::uint32_t>(settings.capacities[channel]), 4); });
 }
 
 std::string coinValueReply(const MachineSettings& settings) {
@@ -83,26 +80,21 @@ std::string coinValueReply(const MachineSettings& settings) {
 }
 
 std::string detectReply(const MachineSettings& settings) {
-  return perChannelReply('F', [&](std::size_t channel) {
-    return std::string(settings.detect[channel] ? "1" : "0");
-  });
+  return perChannelReply('F', [&](std::size_t channel) { return std::string(settings.detect[channel] ? "1" : "0"); });
 }
 
 std::string acknowledgement() { return "O K"; }
 
 std::string onTheWire(const std::string& content, Garble garble) {
   switch (garble) {
-    case Garble::Intact:
-      return content + "\r\n";
+    case Garble::Intact: return content + "\r\n";
     case Garble::BadChecksum: {
       std::string changed = content;
       if (!changed.empty()) changed.back() = changed.back() == '0' ? '1' : '0';
       return changed + "\r\n";
     }
-    case Garble::Truncated:
-      return content.substr(0, content.size() / 2) + "\r\n";
-    case Garble::NoLineEnd:
-      return content;
+    case Garble::Truncated: return content.substr(0, content.size() / 2) + "\r\n";
+    case Garble::NoLineEnd: return content;
   }
   return content + "\r\n";
 }

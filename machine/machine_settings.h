@@ -20,14 +20,12 @@ inline std::optional<int> channelOfLetter(char letter) {
   return std::nullopt;
 }
 
-inline char letterOfChannel(int channel) {
-  return kChannelLetters.at(static_cast<std::size_t>(channel));
-}
+inline char letterOfChannel(int channel) { return kChannelLetters.at(static_cast<std::size_t>(channel)); }
 
 // What the machine has taken from the settings commands. The defaults are the console's factory
 // settings, so a fresh console and a fresh machine agree.
 struct MachineSettings {
-  std::array<int, kChannelCount> coinValues = {1, 2, 5, 10, 20, 50};     // crowns, 0-255
+  std::array<int, kChannelCount> coinValues = {1, 2, 5, 10, 20, 50};              // crowns, 0-255
   std::array<int, kChannelCount> capacities = {1000, 1000, 1000, 500, 500, 500};  // pieces, 0-65535
   // A channel whose flag is off never stops the motor for a full hopper; its coins still count.
   std::array<bool, kChannelCount> detect = {true, true, true, true, true, false};

@@ -57,11 +57,9 @@ Options parseOptions(const QCoreApplication& app) {
                                 "Coins poured in when the motor starts with an empty feed; once they "
                                 "have passed the machine counts out. 0: an endless feed (default 300).",
                                 "N", "300");
-  const QCommandLineOption pace("report-interval", "Milliseconds between count reports (default 100).",
-                                "MS", "100");
-  const QCommandLineOption overrun("overrun",
-                                   "Coins of a full hopper that still land after its stop (default 2).",
-                                   "N", "2");
+  const QCommandLineOption pace("report-interval", "Milliseconds between count reports (default 100).", "MS", "100");
+  const QCommandLineOption overrun("overrun", "Coins of a full hopper that still land after its stop (default 2).", "N",
+                                   "2");
   const QCommandLineOption seed("seed", "Seed of the coin mix (default: random).", "N");
   parser.addOptions({link, rate, load, pace, overrun, seed});
   parser.process(app);

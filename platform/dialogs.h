@@ -22,9 +22,7 @@ class Dialogs {
   DialogAnswer inform(const QString& text) { return show(DialogIcon::Information, text, DialogButtons::Ok); }
   DialogAnswer warn(const QString& text) { return show(DialogIcon::Warning, text, DialogButtons::Ok); }
   DialogAnswer error(const QString& text) { return show(DialogIcon::Error, text, DialogButtons::Ok); }
-  bool ask(DialogIcon icon, const QString& text) {
-    return show(icon, text, DialogButtons::YesNo) == DialogAnswer::Yes;
-  }
+  bool ask(DialogIcon icon, const QString& text) { return show(icon, text, DialogButtons::YesNo) == DialogAnswer::Yes; }
 };
 
 }  // namespace zoren::platform

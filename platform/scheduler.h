@@ -29,8 +29,7 @@ class Scheduler {
 
   // A disabled timer that calls onTimeout every `intervalMs` once enabled. The timer must not
   // outlive the scheduler.
-  [[nodiscard]] virtual std::unique_ptr<Timer> createTimer(int intervalMs,
-                                                           std::function<void()> onTimeout) = 0;
+  [[nodiscard]] virtual std::unique_ptr<Timer> createTimer(int intervalMs, std::function<void()> onTimeout) = 0;
 
   // Runs `task` on the event thread once `delayMs` have passed (0: at the next chance to run
   // events). Used for work that arrives from outside, such as bytes from the serial line.

@@ -68,10 +68,18 @@ class SerialPort {
   void onError(ErrorHandler handler) { error_ = std::move(handler); }
 
  protected:
-  void notifyReceived(const QByteArray& bytes) { if (received_) received_(bytes); }
-  void notifyAfterOpen() { if (afterOpen_) afterOpen_(); }
-  void notifyAfterClose() { if (afterClose_) afterClose_(); }
-  void notifyError(const QString& message) { if (error_) error_(message); }
+  void notifyReceived(const QByteArray& bytes) {
+    if (received_) received_(bytes);
+  }
+  void notifyAfterOpen() {
+    if (afterOpen_) afterOpen_();
+  }
+  void notifyAfterClose() {
+    if (afterClose_) afterClose_();
+  }
+  void notifyError(const QString& message) {
+    if (error_) error_(message);
+  }
 
  private:
   ReceiveHandler received_;
@@ -84,7 +92,6 @@ class SerialPort {
 // and "FlowControl" under `keyPath` (and "CustomBaudRate" for a baud rate that is not standard).
 void storeSerialSettings(SettingsStore& store, const QString& keyPath, const SerialSettings& settings);
 // Reads what is stored over `defaults`; a missing or unreadable value keeps the default.
-SerialSettings loadSerialSettings(const SettingsStore& store, const QString& keyPath,
-                                  SerialSettings defaults = {});
+SerialSettings loadSerialSettings(const SettingsStore& store, const QString& keyPath, SerialSettings defaults = {});
 
 }  // namespace zoren::platform

@@ -8,9 +8,8 @@
 namespace zoren::platform {
 namespace {
 
-constexpr std::array kStandardBaudRates = {110,   300,   600,    1200,   2400,  4800,
-                                           9600,  14400, 19200,  38400,  56000, 57600,
-                                           115200, 128000, 256000};
+constexpr std::array kStandardBaudRates = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                                           19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 const QString kCustomBaudRate = QStringLiteral("Custom");
 
@@ -32,18 +31,18 @@ struct TextForms {
   }
 };
 
-constexpr TextForms<Parity, 5> kParity{{{{Parity::None, "None"}, {Parity::Odd, "Odd"},
-                                         {Parity::Even, "Even"}, {Parity::Mark, "Mark"},
+constexpr TextForms<Parity, 5> kParity{{{{Parity::None, "None"},
+                                         {Parity::Odd, "Odd"},
+                                         {Parity::Even, "Even"},
+                                         {Parity::Mark, "Mark"},
                                          {Parity::Space, "Space"}}}};
 constexpr TextForms<StopBits, 3> kStopBits{
     {{{StopBits::One, "1"}, {StopBits::OneAndHalf, "1.5"}, {StopBits::Two, "2"}}}};
-constexpr TextForms<FlowControl, 3> kFlowControl{{{{FlowControl::None, "None"},
-                                                   {FlowControl::Hardware, "Hardware"},
-                                                   {FlowControl::Software, "Software"}}}};
+constexpr TextForms<FlowControl, 3> kFlowControl{
+    {{{FlowControl::None, "None"}, {FlowControl::Hardware, "Hardware"}, {FlowControl::Software, "Software"}}}};
 
 bool isStandardBaudRate(qint32 rate) {
-  return std::find(kStandardBaudRates.begin(), kStandardBaudRates.end(), rate) !=
-         kStandardBaudRates.end();
+  return std::find(kStandardBaudRates.begin(), kStandardBaudRates.end(), rate) != kStandardBaudRates.end();
 }
 
 std::optional<int> positiveNumber(const std::optional<QString>& text) {
@@ -70,8 +69,7 @@ void storeSerialSettings(SettingsStore& store, const QString& keyPath, const Ser
   store.setValue(keyPath, QStringLiteral("FlowControl"), kFlowControl.textOf(settings.flowControl));
 }
 
-SerialSettings loadSerialSettings(const SettingsStore& store, const QString& keyPath,
-                                  SerialSettings defaults) {
+SerialSettings loadSerialSettings(const SettingsStore& store, const QString& keyPath, SerialSettings defaults) {
   SerialSettings settings = std::move(defaults);
   if (const auto port = store.value(keyPath, QStringLiteral("Port")); port && !port->trimmed().isEmpty()) {
     settings.port = port->trimmed();

@@ -14,8 +14,7 @@ class SettingsStore {
   virtual ~SettingsStore() = default;
 
   // The stored value, or nothing when the key holds no value of that name.
-  [[nodiscard]] virtual std::optional<QString> value(const QString& keyPath,
-                                                     const QString& name) const = 0;
+  [[nodiscard]] virtual std::optional<QString> value(const QString& keyPath, const QString& name) const = 0;
 
   virtual void setValue(const QString& keyPath, const QString& name, const QString& value) = 0;
 

@@ -46,7 +46,9 @@ class BoundFields : public platform::Observable, private storage::DataSetObserve
   // The locale values are shown in.
   [[nodiscard]] const QLocale& locale() const { return locale_; }
   // The control holds a text its field cannot hold.
-  [[nodiscard]] bool refused(int control) const { return controls_.at(static_cast<std::size_t>(control)).fault.has_value(); }
+  [[nodiscard]] bool refused(int control) const {
+    return controls_.at(static_cast<std::size_t>(control)).fault.has_value();
+  }
   // The longest text an edit takes (the field's length for a text field, else 0: no limit).
   [[nodiscard]] int maxLength(int control) const;
   // The operator changed the control.

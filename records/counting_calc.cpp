@@ -13,15 +13,14 @@ namespace zoren::records {
 std::int32_t wholeNumber(double stored) {
   // nearbyint rounds in the current mode, which is to nearest with ties to even.
   const double rounded = std::nearbyint(stored);
-  if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
-        rounded <= std::numeric_limits<std::int32_t>::max())) {
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
     throw IntegerOverflow();
   }
   return static_cast<std::int32_t>(rounded);
 }
 
-CountingFigures computeFigures(const std::array<double, 6>& pieces,
-                               const std::array<double, 6>& coinValues, double banknotes) {
+CountingFigures computeFigures(const std::array<double, 6>& pieces, const std::array<double, 6>& coinValues,
+                               double banknotes) {
   CountingFigures figures;
   for (std::size_t i = 0; i < 6; ++i) {
     const std::int32_t p = wholeNumber(pieces[i]);

@@ -12,11 +12,11 @@
 // range raises zoren::IntegerOverflow, and the record is not shown with a wrong figure.
 #pragma once
 
+#include "storage/dataset.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
-
-#include "storage/dataset.h"
 
 namespace zoren::records {
 
@@ -32,8 +32,8 @@ struct CountingFigures {
 std::int32_t wholeNumber(double stored);
 
 // The figures of one record from its pieces P1..P6, coin values H1..H6 and banknotes.
-CountingFigures computeFigures(const std::array<double, 6>& pieces,
-                               const std::array<double, 6>& coinValues, double banknotes);
+CountingFigures computeFigures(const std::array<double, 6>& pieces, const std::array<double, 6>& coinValues,
+                               double banknotes);
 
 // The counting table's OnCalcFields handler: reads P1..P6, H1..H6 and BANKOVKY of the row being
 // calculated and sets celkem, suma, hodnota and plusbank. It looks the fields up once, when it is

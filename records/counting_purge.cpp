@@ -129,7 +129,8 @@ void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFro
   const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
   std::function<bool()> keeps;
   if (keepFrom != nullptr) keeps = [&] { return kept.keeps(collected.AsDate()); };
-  counting_.CopyRecordsTo(copy_, [this](std::int32_t done, std::int32_t total) { walkProgress(done, total); }, keeps);
+  counting_.CopyRecordsTo(
+      copy_, [this](std::int32_t done, std::int32_t total) { walkProgress(done, total); }, keeps);
   copy_.Close();
   syncFile(counting_.Registry().fileSystem(), path);
 }
@@ -160,7 +161,8 @@ void CountingPurge::replaceCountingTable(const Paths& paths) {
 }
 
 void CountingPurge::walkProgress(std::int64_t done, std::int64_t total) {
-  panel_.setPosition(total > 0 ? static_cast<int>(std::lround(static_cast<double>(done) / static_cast<double>(total) * 100.0)) : 100);
+  panel_.setPosition(
+      total > 0 ? static_cast<int>(std::lround(static_cast<double>(done) / static_cast<double>(total) * 100.0)) : 100);
   scheduler_.processEvents();
 }
 

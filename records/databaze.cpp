@@ -11,19 +11,18 @@ namespace {
 
 NavigatorSetup workersNavigator() {
   using B = NavigatorButton;
-  return NavigatorSetup{
-      {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post, B::Cancel},
-      {{B::First, QStringLiteral("První")},
-       {B::Prior, QStringLiteral("Vzad")},
-       {B::Next, QStringLiteral("Vpřed")},
-       {B::Last, QStringLiteral("poslední")},
-       {B::Insert, QStringLiteral("Nový")},
-       {B::Delete, QStringLiteral("Smazat")},
-       {B::Edit, QStringLiteral("Opravit")},
-       {B::Post, QStringLiteral("Uložit")},
-       {B::Cancel, QStringLiteral("Neukládat")},
-       {B::Refresh, QStringLiteral("Obnovit")}},
-      false};
+  return NavigatorSetup{{B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post, B::Cancel},
+                        {{B::First, QStringLiteral("První")},
+                         {B::Prior, QStringLiteral("Vzad")},
+                         {B::Next, QStringLiteral("Vpřed")},
+                         {B::Last, QStringLiteral("poslední")},
+                         {B::Insert, QStringLiteral("Nový")},
+                         {B::Delete, QStringLiteral("Smazat")},
+                         {B::Edit, QStringLiteral("Opravit")},
+                         {B::Post, QStringLiteral("Uložit")},
+                         {B::Cancel, QStringLiteral("Neukládat")},
+                         {B::Refresh, QStringLiteral("Obnovit")}},
+                        false};
 }
 
 }  // namespace
@@ -31,7 +30,9 @@ NavigatorSetup workersNavigator() {
 Databaze::Databaze(storage::TTableDataset& workers, platform::Scheduler& scheduler, platform::Dialogs& dialogs,
                    const QLocale& locale)
     : RecordEditor(workers, scheduler, dialogs, locale, workersNavigator(),
-                   {{workers_table::kJmeno, ControlKind::Edit}, {workers_table::kHeslo, ControlKind::Edit}, {workers_table::kSpravce, ControlKind::CheckBox}}),
+                   {{workers_table::kJmeno, ControlKind::Edit},
+                    {workers_table::kHeslo, ControlKind::Edit},
+                    {workers_table::kSpravce, ControlKind::CheckBox}}),
       scheduler_(scheduler),
       locale_(locale) {}
 

@@ -1,9 +1,9 @@
 #include "records/databaze_window.h"
 
-#include "records/table_fields.h"
-#include "ui/common_window.h"
 #include "records/databaze.h"
 #include "records/records_window.h"
+#include "records/table_fields.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,13 +23,15 @@ Tdatabaze::Tdatabaze(Databaze& logic, QWidget* parent) : QDialog(parent), logic_
       ->setToolTip(ui::shownText(QStringLiteral("Výběrové jméno.\r\nSlouží k identifikaci.")));
   addBoundControl(logic_, workers_table::kHeslo, ControlKind::Edit, "DBEdit2", QStringLiteral("Podpis:"), *edits, 1)
       ->setToolTip(ui::shownText(QStringLiteral("Řetězec, kterým\r\nmůže zaměstnanec vstoupit\r\ndo programu.")));
-  addBoundControl(logic_, workers_table::kSpravce, ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"), *edits, 2);
+  addBoundControl(logic_, workers_table::kSpravce, ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("Výpiska"),
+                  *edits, 2);
 
-  QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,
-                                                  {{workers_table::kJmeno, QStringLiteral("Jméno")},
-                                                   {workers_table::kHeslo, QStringLiteral("Heslo")},
-                                                   {workers_table::kSpravce, QStringLiteral("Výpiska"), Qt::AlignCenter}},
-                                                  "BitBtn2");
+  QPushButton* print =
+      layOutReferenceTableWindow(*this, logic_, *page,
+                                 {{workers_table::kJmeno, QStringLiteral("Jméno")},
+                                  {workers_table::kHeslo, QStringLiteral("Heslo")},
+                                  {workers_table::kSpravce, QStringLiteral("Výpiska"), Qt::AlignCenter}},
+                                 "BitBtn2");
   print->setToolTip(QStringLiteral("Vytiskne sestavu databáze"));
   connect(print, &QPushButton::clicked, this, [this] { logic_.BitBtn2Click(); });
 }

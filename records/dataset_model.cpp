@@ -81,8 +81,9 @@ std::vector<QVariant> DataSetModel::currentValues() const {
 
 std::vector<DataSetModel::Row> DataSetModel::readRows(const storage::TBookmark& from, bool forward, int count) {
   std::vector<Row> read;
-  table_.VisitRows(from, forward, count,
-                   [&](const storage::TBookmark& bookmark) { read.push_back({bookmark, currentValues()}); });
+  table_.VisitRows(from, forward, count, [&](const storage::TBookmark& bookmark) {
+    read.push_back({bookmark, currentValues()});
+  });
   if (!forward) std::reverse(read.begin(), read.end());
   return read;
 }
@@ -147,8 +148,8 @@ int DataSetModel::fetchEarlier() {
 }
 
 int DataSetModel::rowOf(const storage::TBookmark& bookmark) const {
-  const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                  [&](const Row& row) { return row.bookmark.record == bookmark.record; });
+  const auto found =
+      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.bookmark.record == bookmark.record; });
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 

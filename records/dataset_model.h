@@ -39,7 +39,8 @@ class DataSetModel final : public QAbstractTableModel, private storage::DataSetO
   [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                    int role = Qt::DisplayRole) const override;
   [[nodiscard]] bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
@@ -83,8 +84,8 @@ class DataSetModel final : public QAbstractTableModel, private storage::DataSetO
   bool atStart_ = true;  // rows_ begins with the table's first row
   bool atEnd_ = true;    // rows_ ends with its last
   int currentRow_ = -1;
-  bool moving_ = false;     // the model itself moves the table
-  bool changing_ = false;   // until the views have taken a reset or new rows, the rows do not grow
+  bool moving_ = false;    // the model itself moves the table
+  bool changing_ = false;  // until the views have taken a reset or new rows, the rows do not grow
 };
 
 }  // namespace zoren::records

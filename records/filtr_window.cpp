@@ -1,7 +1,7 @@
 #include "records/filtr_window.h"
 
-#include "ui/common_window.h"
 #include "records/filtr.h"
+#include "ui/common_window.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -62,8 +62,7 @@ TFiltr::TFiltr(Filtr& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   for (std::size_t k = 0; k < radio_.size(); ++k) {
     radio_[k] = new QRadioButton(captions[k], group);
     radios->addWidget(radio_[k]);
-    connect(radio_[k], &QRadioButton::clicked, this,
-            [this, k] { logic_.setRadioGroup1(static_cast<Correctness>(k)); });
+    connect(radio_[k], &QRadioButton::clicked, this, [this, k] { logic_.setRadioGroup1(static_cast<Correctness>(k)); });
   }
 
   oddataChecked_ = new QCheckBox(QStringLiteral("od"), this);

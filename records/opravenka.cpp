@@ -12,8 +12,9 @@ constexpr int kDefaultAgeDays = 365;
 
 std::vector<std::pair<std::string, ControlKind>> correctionControls() {
   std::vector<std::pair<std::string, ControlKind>> controls{
-      {counting_table::kSifra, ControlKind::CheckBox}, {counting_table::kDatWorker, ControlKind::DateEdit}, {counting_table::kDatPc, ControlKind::DateEdit},
-      {counting_table::kPoridil, ControlKind::Edit},   {counting_table::kZdroj, ControlKind::Edit},          {counting_table::kBankovky, ControlKind::Edit},
+      {counting_table::kSifra, ControlKind::CheckBox}, {counting_table::kDatWorker, ControlKind::DateEdit},
+      {counting_table::kDatPc, ControlKind::DateEdit}, {counting_table::kPoridil, ControlKind::Edit},
+      {counting_table::kZdroj, ControlKind::Edit},     {counting_table::kBankovky, ControlKind::Edit},
       {counting_table::kInventura, ControlKind::Edit}, {counting_table::kPoznamka, ControlKind::Edit},
   };
   for (const char* pieces : counting_table::kPieces) controls.emplace_back(pieces, ControlKind::Edit);
@@ -22,9 +23,8 @@ std::vector<std::pair<std::string, ControlKind>> correctionControls() {
 
 NavigatorSetup everyButton() {
   using B = NavigatorButton;
-  return {{B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh},
-          {},
-          true};
+  return {
+      {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh}, {}, true};
 }
 
 }  // namespace

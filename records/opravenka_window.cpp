@@ -1,10 +1,10 @@
 #include "records/opravenka_window.h"
 
-#include "records/table_fields.h"
-#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/opravenka.h"
 #include "records/records_window.h"
+#include "records/table_fields.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -31,15 +31,22 @@ TOpravenka::TOpravenka(Opravenka& logic, QWidget* parent) : QDialog(parent), log
 
   auto* page = new QWidget(this);
   auto* editors = new QGridLayout(page);
-  addBoundControl(logic_, counting_table::kSifra, ControlKind::CheckBox, "DBCheckBox1", QStringLiteral("správné počítání"), *editors,
-                  0);
-  addBoundControl(logic_, counting_table::kDatWorker, ControlKind::DateEdit, "DBEdit1", QString::fromLatin1(counting_table::kDatWorker), *editors, 1);
-  addBoundControl(logic_, counting_table::kDatPc, ControlKind::DateEdit, "DBEdit2", QString::fromLatin1(counting_table::kDatPc), *editors, 2);
-  addBoundControl(logic_, counting_table::kPoridil, ControlKind::Edit, "DBEdit3", QString::fromLatin1(counting_table::kPoridil), *editors, 3);
-  addBoundControl(logic_, counting_table::kZdroj, ControlKind::Edit, "DBEdit4", QString::fromLatin1(counting_table::kZdroj), *editors, 4);
-  addBoundControl(logic_, counting_table::kBankovky, ControlKind::Edit, "DBEdit5", QString::fromLatin1(counting_table::kBankovky), *editors, 5);
-  addBoundControl(logic_, counting_table::kInventura, ControlKind::Edit, "DBEdit6", QString::fromLatin1(counting_table::kInventura), *editors, 6);
-  addBoundControl(logic_, counting_table::kPoznamka, ControlKind::Edit, "DBEdit7", QString::fromLatin1(counting_table::kPoznamka), *editors, 7);
+  addBoundControl(logic_, counting_table::kSifra, ControlKind::CheckBox, "DBCheckBox1",
+                  QStringLiteral("správné počítání"), *editors, 0);
+  addBoundControl(logic_, counting_table::kDatWorker, ControlKind::DateEdit, "DBEdit1",
+                  QString::fromLatin1(counting_table::kDatWorker), *editors, 1);
+  addBoundControl(logic_, counting_table::kDatPc, ControlKind::DateEdit, "DBEdit2",
+                  QString::fromLatin1(counting_table::kDatPc), *editors, 2);
+  addBoundControl(logic_, counting_table::kPoridil, ControlKind::Edit, "DBEdit3",
+                  QString::fromLatin1(counting_table::kPoridil), *editors, 3);
+  addBoundControl(logic_, counting_table::kZdroj, ControlKind::Edit, "DBEdit4",
+                  QString::fromLatin1(counting_table::kZdroj), *editors, 4);
+  addBoundControl(logic_, counting_table::kBankovky, ControlKind::Edit, "DBEdit5",
+                  QString::fromLatin1(counting_table::kBankovky), *editors, 5);
+  addBoundControl(logic_, counting_table::kInventura, ControlKind::Edit, "DBEdit6",
+                  QString::fromLatin1(counting_table::kInventura), *editors, 6);
+  addBoundControl(logic_, counting_table::kPoznamka, ControlKind::Edit, "DBEdit7",
+                  QString::fromLatin1(counting_table::kPoznamka), *editors, 7);
   auto* coins = new QLabel(QStringLiteral("Počet jednotlivých mincí v aktuálním počítání:"), page);
   coins->setFont(ui::arialBold());
   editors->addWidget(coins, 0, 2, 1, 2);

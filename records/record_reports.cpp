@@ -15,8 +15,8 @@ namespace {
 
 using reports::Align;
 using reports::arial;
-using reports::face;
 using reports::Band;
+using reports::face;
 using reports::TextStyle;
 
 constexpr std::uint32_t kRed = 0xC00000;
@@ -68,8 +68,10 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     band.text(QRectF(0, 0, width, 8), kSourcesListTitle, arial(14, true));
     return band;
   };
-  static const std::array<std::pair<const char*, double>, 4> kColumns{{
-      {sources_table::kTyp, 0.2}, {sources_table::kUmistneni, 0.25}, {sources_table::kZnacka, 0.2}, {sources_table::kPozmanka, 0.35}}};
+  static const std::array<std::pair<const char*, double>, 4> kColumns{{{sources_table::kTyp, 0.2},
+                                                                       {sources_table::kUmistneni, 0.25},
+                                                                       {sources_table::kZnacka, 0.2},
+                                                                       {sources_table::kPozmanka, 0.35}}};
   static const std::array<const char*, 4> kTitles{"zdroj", "umístnění", "typ/značka", "poznámka"};
   frame.columnHeader = [](double width) {
     Band band;
@@ -77,25 +79,26 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     band.area(QRectF(0, 0, width, 5.5), 200, false);
     double x = 0;
     for (std::size_t k = 0; k < kColumns.size(); ++k) {
-      band.text(QRectF(x + 1, 0, width * kColumns[k].second - 1, 5.5), QString::fromUtf8(kTitles[k]),
-                arial(9, true));
+      band.text(QRectF(x + 1, 0, width * kColumns[k].second - 1, 5.5), QString::fromUtf8(kTitles[k]), arial(9, true));
       x += width * kColumns[k].second;
     }
     return band;
   };
   reports::BandFlow flow(pageNumberFooter(frame, QStringLiteral("Strana ")));
-  walk(sources, [] {}, [&] {
-    const double width = flow.columnWidth();
-    Band band;
-    band.heightMm = 5;
-    double x = 0;
-    for (const auto& [field, share] : kColumns) {
-      band.text(QRectF(x + 1, 0, width * share - 1, 4.5), textOf(sources, field), arial(8));
-      x += width * share;
-    }
-    band.line(QPointF(0, 4.8), QPointF(width, 4.8), 0.15);
-    flow.place(band);
-  });
+  walk(
+      sources, [] {},
+      [&] {
+        const double width = flow.columnWidth();
+        Band band;
+        band.heightMm = 5;
+        double x = 0;
+        for (const auto& [field, share] : kColumns) {
+          band.text(QRectF(x + 1, 0, width * share - 1, 4.5), textOf(sources, field), arial(8));
+          x += width * share;
+        }
+        band.line(QPointF(0, 4.8), QPointF(width, 4.8), 0.15);
+        flow.place(band);
+      });
   return flow.finish(QStringLiteral("Zdroje mincí"));
 }
 
@@ -132,25 +135,28 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
   };
   reports::BandFlow flow(frame);
   int lines = 0;
-  walk(workers, [] {}, [&] {
-    const auto rects = cells(flow.columnWidth());
-    ++lines;
-    Band band;
-    band.heightMm = 7;
-    band.text(rects[0], QString::number(lines) + QLatin1Char('.'), arial(10), Align::Center, true);
-    band.text(rects[1], QLatin1Char(' ') + textOf(workers, workers_table::kJmeno), arial(11), Align::Left, true);
-    band.text(rects[2], QString(), arial(11), Align::Left, true);
-    band.text(rects[3], workers.FieldByName(workers_table::kSpravce).AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
-              arial(10), Align::Center, true);
-    flow.place(band);
-  });
+  walk(
+      workers, [] {},
+      [&] {
+        const auto rects = cells(flow.columnWidth());
+        ++lines;
+        Band band;
+        band.heightMm = 7;
+        band.text(rects[0], QString::number(lines) + QLatin1Char('.'), arial(10), Align::Center, true);
+        band.text(rects[1], QLatin1Char(' ') + textOf(workers, workers_table::kJmeno), arial(11), Align::Left, true);
+        band.text(rects[2], QString(), arial(11), Align::Left, true);
+        band.text(
+            rects[3],
+            workers.FieldByName(workers_table::kSpravce).AsBoolean() ? QStringLiteral("true") : QStringLiteral("false"),
+            arial(10), Align::Center, true);
+        flow.place(band);
+      });
   Band summary;
   summary.heightMm = 16;
   const double width = flow.columnWidth();
   summary.text(QRectF(0, 3, width * 0.6, 6), QStringLiteral("Celkem evidováno pracovníků: %1").arg(lines),
                arial(11, true));
-  summary.text(QRectF(0, 9, width, 6), QStringLiteral("Vytištěno: ") + reports::printedAt(locale, printedAt),
-               arial(9));
+  summary.text(QRectF(0, 9, width, 6), QStringLiteral("Vytištěno: ") + reports::printedAt(locale, printedAt), arial(9));
   flow.place(summary);
   return flow.finish(QStringLiteral("Výpis pracovníků "));
 }
@@ -232,38 +238,40 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   qint64 banknotes = 0;
   qint64 inventory = 0;
   std::optional<reports::BandFlow> flowAtFirst;
-  walk(counting, [&] { flowAtFirst.emplace(frame); }, [&] {
-    reports::BandFlow& flow = *flowAtFirst;
-    const TextStyle detail = arial(8);
-    Band band;
-    band.heightMm = 4.2;
-    const qint64 rowCoins = cents(counting.FieldByName(counting_table::kZorensuma));
-    const qint64 rowBanknotes = cents(counting.FieldByName(counting_table::kBankovky));
-    const qint64 rowInventory = cents(counting.FieldByName(counting_table::kInventura));
-    coins += rowCoins;
-    banknotes += rowBanknotes;
-    inventory += rowInventory;
-    const std::array<QString, 14> texts{
-        reports::shortDate(locale, reports::dateOf(counting.FieldByName(counting_table::kDatWorker))),
-        textOf(counting, counting_table::kZdroj),
-        textOf(counting, counting_table::kPoridil),
-        amount(rowCoins),
-        amount(rowBanknotes),
-        locale.toString(counting.FieldByName(counting_table::kPlusbank).AsFloat(), 'f', 2),
-        amount(rowInventory),
-        whole(counting.FieldByName(counting_table::kPieces[0]).AsFloat()),
-        whole(counting.FieldByName(counting_table::kPieces[1]).AsFloat()),
-        whole(counting.FieldByName(counting_table::kPieces[2]).AsFloat()),
-        whole(counting.FieldByName(counting_table::kPieces[3]).AsFloat()),
-        whole(counting.FieldByName(counting_table::kPieces[4]).AsFloat()),
-        whole(counting.FieldByName(counting_table::kPieces[5]).AsFloat()),
-        textOf(counting, counting_table::kPoznamka),
-    };
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-      band.text(cell(k, 0, 4.2), texts[k], detail, kListingColumns[k].number ? Align::Right : Align::Left);
-    }
-    flow.place(band);
-  });
+  walk(
+      counting, [&] { flowAtFirst.emplace(frame); },
+      [&] {
+        reports::BandFlow& flow = *flowAtFirst;
+        const TextStyle detail = arial(8);
+        Band band;
+        band.heightMm = 4.2;
+        const qint64 rowCoins = cents(counting.FieldByName(counting_table::kZorensuma));
+        const qint64 rowBanknotes = cents(counting.FieldByName(counting_table::kBankovky));
+        const qint64 rowInventory = cents(counting.FieldByName(counting_table::kInventura));
+        coins += rowCoins;
+        banknotes += rowBanknotes;
+        inventory += rowInventory;
+        const std::array<QString, 14> texts{
+            reports::shortDate(locale, reports::dateOf(counting.FieldByName(counting_table::kDatWorker))),
+            textOf(counting, counting_table::kZdroj),
+            textOf(counting, counting_table::kPoridil),
+            amount(rowCoins),
+            amount(rowBanknotes),
+            locale.toString(counting.FieldByName(counting_table::kPlusbank).AsFloat(), 'f', 2),
+            amount(rowInventory),
+            whole(counting.FieldByName(counting_table::kPieces[0]).AsFloat()),
+            whole(counting.FieldByName(counting_table::kPieces[1]).AsFloat()),
+            whole(counting.FieldByName(counting_table::kPieces[2]).AsFloat()),
+            whole(counting.FieldByName(counting_table::kPieces[3]).AsFloat()),
+            whole(counting.FieldByName(counting_table::kPieces[4]).AsFloat()),
+            whole(counting.FieldByName(counting_table::kPieces[5]).AsFloat()),
+            textOf(counting, counting_table::kPoznamka),
+        };
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+          band.text(cell(k, 0, 4.2), texts[k], detail, kListingColumns[k].number ? Align::Right : Align::Left);
+        }
+        flow.place(band);
+      });
   reports::BandFlow& flow = *flowAtFirst;
   Band summary;
   summary.heightMm = 8;

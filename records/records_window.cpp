@@ -1,9 +1,9 @@
 #include "records/records_window.h"
 
-#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/record_editor.h"
 #include "storage/table_dataset.h"
+#include "ui/common_window.h"
 
 #include <QDialog>
 #include <QGridLayout>

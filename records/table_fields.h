@@ -14,15 +14,15 @@ using ChannelFieldNames = std::array<const char*, 6>;
 namespace counting_table {
 inline constexpr const char* kFile = "zoredata.dbf";
 
-inline constexpr const char* kSifra = "SIFRA";            // the counting is correct
-inline constexpr const char* kDatPc = "DAT_PC";           // the day it was saved
-inline constexpr const char* kDatWorker = "DAT_WORKER";   // the day the coins were collected
-inline constexpr const char* kPoridil = "PORIDIL";        // the worker
-inline constexpr const char* kZdroj = "ZDROJ";            // the coin source
-inline constexpr const char* kZorensuma = "ZORENSUMA";    // the coins' sum
-inline constexpr const char* kBankovky = "BANKOVKY";      // the banknotes
-inline constexpr const char* kPoznamka = "POZNAMKA";      // the remark
-inline constexpr const char* kInventura = "INVENTURA";    // the inventory
+inline constexpr const char* kSifra = "SIFRA";           // the counting is correct
+inline constexpr const char* kDatPc = "DAT_PC";          // the day it was saved
+inline constexpr const char* kDatWorker = "DAT_WORKER";  // the day the coins were collected
+inline constexpr const char* kPoridil = "PORIDIL";       // the worker
+inline constexpr const char* kZdroj = "ZDROJ";           // the coin source
+inline constexpr const char* kZorensuma = "ZORENSUMA";   // the coins' sum
+inline constexpr const char* kBankovky = "BANKOVKY";     // the banknotes
+inline constexpr const char* kPoznamka = "POZNAMKA";     // the remark
+inline constexpr const char* kInventura = "INVENTURA";   // the inventory
 inline constexpr ChannelFieldNames kPieces = {"P1", "P2", "P3", "P4", "P5", "P6"};
 inline constexpr ChannelFieldNames kSensors = {"CIDLOU", "CIDLOV", "CIDLOW", "CIDLOX", "CIDLOY", "CIDLOZ"};
 inline constexpr ChannelFieldNames kPackageSizes = {"UDAVKA", "VDAVKA", "WDAVKA", "XDAVKA", "YDAVKA", "ZDAVKA"};

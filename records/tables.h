@@ -8,11 +8,11 @@
 // creates a missing table file from these fields and builds a missing index file.
 #pragma once
 
-#include <string>
-
 #include "records/table_fields.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
+
+#include <string>
 
 namespace zoren::records {
 

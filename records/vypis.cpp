@@ -42,14 +42,14 @@ Vypis::Vypis(VypisServices services)
       collected_(table_.FieldByName(counting_table::kDatWorker)),
       poridil_(table_.FieldByName(counting_table::kPoridil)),
       zdroj_(table_.FieldByName(counting_table::kZdroj)),
-      navigator_(table_, services_.dialogs,
-                 NavigatorSetup{{NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
-                                 NavigatorButton::Last},
-                                {{NavigatorButton::First, QStringLiteral("První")},
-                                 {NavigatorButton::Prior, QStringLiteral("Předchozí")},
-                                 {NavigatorButton::Next, QStringLiteral("Následující")},
-                                 {NavigatorButton::Last, QStringLiteral("Poslední")}},
-                                false}) {
+      navigator_(
+          table_, services_.dialogs,
+          NavigatorSetup{{NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next, NavigatorButton::Last},
+                         {{NavigatorButton::First, QStringLiteral("První")},
+                          {NavigatorButton::Prior, QStringLiteral("Předchozí")},
+                          {NavigatorButton::Next, QStringLiteral("Následující")},
+                          {NavigatorButton::Last, QStringLiteral("Poslední")}},
+                         false}) {
   table_.OnFilterRecord = [this](storage::TDataSet&, bool& accept) { accept = accepts(); };
   table_.addObserver(this);
   refreshPanel();
@@ -99,7 +99,8 @@ void Vypis::refreshPanel() {
       panel.sensors[k] = number(table_, counting_table::kSensors[k], locale, 0);
     }
     try {
-      const CountingFigures figures = computeFigures(pieces, values, table_.FieldByName(counting_table::kBankovky).AsFloat());
+      const CountingFigures figures =
+          computeFigures(pieces, values, table_.FieldByName(counting_table::kBankovky).AsFloat());
       panel.label15 = QString::number(figures.suma);
       panel.label16 = QString::number(std::nearbyint(figures.plusbank), 'f', 0);
       panel.label17 = QString::number(figures.celkem);
@@ -168,7 +169,8 @@ void Vypis::applyFilter() {
     const storage::TField& coins = table_.FieldByName(counting_table::kZorensuma);
     // Whole numbers rounded to the nearest, ties to the even one, as the table's figures are.
     for (table_.First(); !table_.Eof(); table_.Next()) {
-      sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) + static_cast<qint64>(std::nearbyint(coins.AsFloat()));
+      sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) +
+             static_cast<qint64>(std::nearbyint(coins.AsFloat()));
     }
   } catch (const std::exception& failure) {
     services_.dialogs.error(QStringLiteral("Filtr se nepodařilo použít:\r%1").arg(QString::fromUtf8(failure.what())));

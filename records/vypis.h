@@ -47,10 +47,10 @@ struct ListingPanel {
   bool sifra = false;
   QString zdroj, datPc, datWorker, poridil, zorensuma, bankovky, inventura, poznamka;
   std::array<QString, 6> coinValues, pieces, sensors;  // H1…H6, P1…P6, CIDLOU…CIDLOZ
-  QString label15 = QStringLiteral("0");  // "Suma v PC:"
-  QString label16 = QStringLiteral("0");  // "Včetně bankovek:"
-  QString label17 = QStringLiteral("0");  // "Celkový počet m.:"
-  QString label18;                        // "Průměrná hodnota:"
+  QString label15 = QStringLiteral("0");               // "Suma v PC:"
+  QString label16 = QStringLiteral("0");               // "Včetně bankovek:"
+  QString label17 = QStringLiteral("0");               // "Celkový počet m.:"
+  QString label18;                                     // "Průměrná hodnota:"
 };
 
 struct VypisServices {

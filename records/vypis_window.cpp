@@ -1,11 +1,11 @@
 #include "records/vypis_window.h"
 
-#include "records/table_fields.h"
-#include "ui/common_window.h"
 #include "records/data_controls_window.h"
 #include "records/dataset_model.h"
+#include "records/table_fields.h"
 #include "records/vypis.h"
 #include "storage/table_dataset.h"
+#include "ui/common_window.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -74,13 +74,14 @@ TVypis::TVypis(Vypis& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   connect(exportCsv, &QToolButton::clicked, this, [this] { logic_.exportCsvClick(); });
   connect(konec, &QToolButton::clicked, this, [this] { logic_.SpeedButton3Click(); });
 
-  auto* model = new DataSetModel(logic_.table(),
-                                 {{counting_table::kSifra, QString(), Qt::AlignCenter},
-                                  {counting_table::kDatWorker, QStringLiteral("Datum")},
-                                  {counting_table::kZdroj, QStringLiteral("Zdroj mincí")},
-                                  {counting_table::kZorensuma, QStringLiteral("Zoren - SUMA"), Qt::AlignRight | Qt::AlignVCenter},
-                                  {counting_table::kBankovky, QStringLiteral("Bankovky"), Qt::AlignRight | Qt::AlignVCenter}},
-                                 logic_.locale(), this);
+  auto* model =
+      new DataSetModel(logic_.table(),
+                       {{counting_table::kSifra, QString(), Qt::AlignCenter},
+                        {counting_table::kDatWorker, QStringLiteral("Datum")},
+                        {counting_table::kZdroj, QStringLiteral("Zdroj mincí")},
+                        {counting_table::kZorensuma, QStringLiteral("Zoren - SUMA"), Qt::AlignRight | Qt::AlignVCenter},
+                        {counting_table::kBankovky, QStringLiteral("Bankovky"), Qt::AlignRight | Qt::AlignVCenter}},
+                       logic_.locale(), this);
   auto* grid = new DBGrid(*model, this);
   grid->setObjectName(QStringLiteral("DBGrid1"));
   grid->setColumnWidth(0, 28);
@@ -109,10 +110,10 @@ QWidget* TVypis::createSidePanel() {
   sifra_->setAttribute(Qt::WA_TransparentForMouseEvents);
   sifra_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(sifra_, 0, 0, 1, 4);
-  const std::array<QString, 7> captions{QStringLiteral("Zdroj:"),    QStringLiteral("Datum PC:"),
-                                        QStringLiteral("Datum zdroje:"), QStringLiteral("Počítal:"),
-                                        QStringLiteral("Suma v počítačce:"), QStringLiteral("Bankovky:"),
-                                        QStringLiteral("Inventura:")};
+  const std::array<QString, 7> captions{
+      QStringLiteral("Zdroj:"),    QStringLiteral("Datum PC:"),         QStringLiteral("Datum zdroje:"),
+      QStringLiteral("Počítal:"),  QStringLiteral("Suma v počítačce:"), QStringLiteral("Bankovky:"),
+      QStringLiteral("Inventura:")};
   int row = 1;
   for (std::size_t k = 0; k < captions.size(); ++k, ++row) {
     layout->addWidget(new QLabel(captions[k], panel), row, 0);
@@ -136,8 +137,8 @@ QWidget* TVypis::createSidePanel() {
   values_[7]->setMinimumHeight(40);
   layout->addWidget(values_[7], row++, 0, 1, 4);
   const std::array<QString, 5> figureCaptions{QStringLiteral("Suma v PC:"), QStringLiteral("Včetně bankovek:"),
-                                              QStringLiteral("Celkový počet m.:"),
-                                              QStringLiteral("Průměrná hodnota:"), QStringLiteral("Suma filtru:")};
+                                              QStringLiteral("Celkový počet m.:"), QStringLiteral("Průměrná hodnota:"),
+                                              QStringLiteral("Suma filtru:")};
   const std::array<const char*, 5> figureNames{"Label15", "Label16", "Label17", "Label18", "Label20"};
   for (std::size_t k = 0; k < figureCaptions.size(); ++k, ++row) {
     auto* caption = new QLabel(figureCaptions[k], panel);

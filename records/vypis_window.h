@@ -37,7 +37,7 @@ class TVypis final : public QDialog {
   Vypis& logic_;
   QToolButton* filtr_ = nullptr;
   QCheckBox* sifra_ = nullptr;
-  std::array<QLabel*, 8> values_{};  // ZDROJ, DAT_PC, DAT_WORKER, PORIDIL, ZORENSUMA, BANKOVKY, INVENTURA, POZNAMKA
+  std::array<QLabel*, 8> values_{};     // ZDROJ, DAT_PC, DAT_WORKER, PORIDIL, ZORENSUMA, BANKOVKY, INVENTURA, POZNAMKA
   std::array<QLabel*, 18> channels_{};  // H1…H6, P1…P6, CIDLOU…CIDLOZ
   std::array<QLabel*, 5> figures_{};    // Label15 … Label18, Label20
   platform::Subscription subscription_;

@@ -19,9 +19,11 @@ Tzdroje::Tzdroje(Zdroje& logic, QWidget* parent) : QDialog(parent), logic_(logic
   auto* page = new QWidget(this);
   auto* edits = new QGridLayout(page);
   addBoundControl(logic_, sources_table::kTyp, ControlKind::Edit, "DBEdit4", QStringLiteral("Zdroj:"), *edits, 0);
-  addBoundControl(logic_, sources_table::kUmistneni, ControlKind::Edit, "DBEdit2", QStringLiteral("Umístnění:"), *edits, 1);
+  addBoundControl(logic_, sources_table::kUmistneni, ControlKind::Edit, "DBEdit2", QStringLiteral("Umístnění:"), *edits,
+                  1);
   addBoundControl(logic_, sources_table::kZnacka, ControlKind::Edit, "DBEdit1", QStringLiteral("Typ:"), *edits, 2);
-  addBoundControl(logic_, sources_table::kPozmanka, ControlKind::Edit, "DBEdit3", QStringLiteral("Poznámka"), *edits, 3);
+  addBoundControl(logic_, sources_table::kPozmanka, ControlKind::Edit, "DBEdit3", QStringLiteral("Poznámka"), *edits,
+                  3);
 
   QPushButton* print = layOutReferenceTableWindow(*this, logic_, *page,
                                                   {{sources_table::kTyp, QStringLiteral("zdroj")},

@@ -84,7 +84,8 @@ Document BandFlow::finish(const QString& title) {
       if (index == count - 1 && count > 1 && !frame_.pageFooterOnLastPage) continue;
       const Band footer = frame_.pageFooter(printable.width(), PageInfo{index + 1, count});
       const QPointF origin(printable.left(), printable.bottom() - frame_.pageFooterHeightMm);
-      for (const Item& item : footer.items) pages_[static_cast<std::size_t>(index)].items.push_back(moved(item, origin));
+      for (const Item& item : footer.items)
+        pages_[static_cast<std::size_t>(index)].items.push_back(moved(item, origin));
     }
   }
   return Document{title, frame_.format, std::move(pages_)};

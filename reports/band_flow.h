@@ -36,7 +36,7 @@ struct PageInfo {
 // width, or a column's width for the column header); an empty builder prints nothing.
 struct PageFrame {
   PageFormat format;
-  int columns = 1;          // the body runs in 1 … 3 columns
+  int columns = 1;  // the body runs in 1 … 3 columns
   double columnGapMm = 4;
   std::function<Band(double width, const PageInfo&)> pageHeader;
   bool pageHeaderOnFirstPage = true;

@@ -14,7 +14,8 @@ namespace counting_table = records::counting_table;
 
 ChannelNumbers wholeNumbers(const storage::TDataSet& table, const records::ChannelFieldNames& names) {
   ChannelNumbers values{};
-  for (std::size_t k = 0; k < names.size(); ++k) values[k] = records::wholeNumber(table.FieldByName(names[k]).AsFloat());
+  for (std::size_t k = 0; k < names.size(); ++k)
+    values[k] = records::wholeNumber(table.FieldByName(names[k]).AsFloat());
   return values;
 }
 

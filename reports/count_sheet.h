@@ -35,10 +35,10 @@ inline const QString kCoinValueChanged =
 using ChannelNumbers = std::array<qint32, 6>;  // U … Z
 
 struct CountSheetRecord {
-  QDate savedOn;               // DAT_PC: the day of the sheet
-  QDate periodStart;           // DAT_WORKER
-  QString worker;              // PORIDIL: who made the sheet
-  ChannelNumbers pieces{};     // P1 … P6
+  QDate savedOn;                  // DAT_PC: the day of the sheet
+  QDate periodStart;              // DAT_WORKER
+  QString worker;                 // PORIDIL: who made the sheet
+  ChannelNumbers pieces{};        // P1 … P6
   ChannelNumbers coinValues{};    // H1 … H6
   ChannelNumbers packageSizes{};  // UDAVKA … ZDAVKA
   ChannelNumbers carryOver{};     // CIDLOU … CIDLOZ; written only for channels with a package size

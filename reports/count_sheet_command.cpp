@@ -64,10 +64,11 @@ void CountSheetCommand::Vetka1Click() {
     }
     if (sheet && services_.dialogs.ask(platform::DialogIcon::Confirmation, kCountSheetQuestion) && store(*sheet)) {
       const settings::SettingsRecord& settings = services_.settings;
-      document = countSheetDocument(readCountSheet(services_.table),
-                                    {settings.text(settings::Setting::firma), settings.text(settings::Setting::cislouctu),
-                                     settings.text(settings::Setting::mena)},
-                                    services_.locale, services_.scheduler.now());
+      document =
+          countSheetDocument(readCountSheet(services_.table),
+                             {settings.text(settings::Setting::firma), settings.text(settings::Setting::cislouctu),
+                              settings.text(settings::Setting::mena)},
+                             services_.locale, services_.scheduler.now());
     }
   }
   if (document && preview_) {

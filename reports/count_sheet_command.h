@@ -42,8 +42,8 @@ struct CountSheetServices {
   const settings::SettingsRecord& settings;
   QLocale locale;
   std::function<bool()> motorRuns;
-  std::function<void(bool)> busyCursor;    // `start` of the busy cursor
-  std::function<QString()> delnik;         // who is logged in, as the main window shows it
+  std::function<void(bool)> busyCursor;  // `start` of the busy cursor
+  std::function<QString()> delnik;       // who is logged in, as the main window shows it
   std::function<void()> startFreshCounting;
 };
 

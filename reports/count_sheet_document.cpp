@@ -8,9 +8,9 @@ namespace {
 
 constexpr double kMarginMm = 10;
 constexpr std::array<double, 6> kColumnWidthsMm = {24, 52, 24, 26, 36, 28};  // 190 mm in all
-const std::array<QString, 6> kHeadings = {
-    QStringLiteral("mince"), QStringLiteral("počet mincí / hodnota"), QStringLiteral("v balení"),
-    QStringLiteral("počet"), QStringLiteral("hodnota"),               QStringLiteral("poč. balení")};
+const std::array<QString, 6> kHeadings = {QStringLiteral("mince"),    QStringLiteral("počet mincí / hodnota"),
+                                          QStringLiteral("v balení"), QStringLiteral("počet"),
+                                          QStringLiteral("hodnota"),  QStringLiteral("poč. balení")};
 constexpr double kRowMm = 8;
 constexpr double kTotalRowMm = 9;
 
@@ -51,8 +51,8 @@ std::array<CountSheetRow, 7> countSheetRows(const CountSheetRecord& sheet, const
     totalFullValue += full * coinValue;
     totalPackages += packages;
   }
-  rows[6] = {QStringLiteral("Celkem:"), amount(totalValue, currency), QString(), QString::number(totalFull),
-             amount(totalFullValue, currency), QString::number(totalPackages)};
+  rows[6] = {QStringLiteral("Celkem:"),  amount(totalValue, currency),     QString(),
+             QString::number(totalFull), amount(totalFullValue, currency), QString::number(totalPackages)};
   return rows;
 }
 

@@ -21,8 +21,8 @@ namespace zoren::reports {
 namespace {
 
 QString askWithFileDialog(QWidget* parent, const QString& suggestedName) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako PDF"),
-                                      QDir::home().filePath(suggestedName), QStringLiteral("PDF (*.pdf)"));
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako PDF"), QDir::home().filePath(suggestedName),
+                                      QStringLiteral("PDF (*.pdf)"));
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ bool writePdf(const Document& document, const QString& path, QString& error) {
   // under the name asked for.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
+    error =
+        QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
     return false;
   }
   {
@@ -108,12 +109,13 @@ bool writePdf(const Document& document, const QString& path, QString& error) {
     writer.setResolution(kPdfResolution);
     writer.setTitle(document.title);
     writer.setCreator(QStringLiteral("ZOREN"));
-    writer.setPageLayout(QPageLayout(QPageSize(document.format.sizeMm, QPageSize::Millimeter),
-                                     QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(document.format.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
     paintDocument(document, writer);
   }
   if (!file.commit()) {
-    error = QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
+    error =
+        QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
     return false;
   }
   return true;

@@ -10,7 +10,8 @@ QString shortDate(const QLocale& locale, const QDate& date) {
 }
 
 QString printedAt(const QLocale& locale, const QDateTime& moment) {
-  return shortDate(locale, moment.date()) + QLatin1Char(' ') + locale.toString(moment.time(), QStringLiteral("H:mm:ss"));
+  return shortDate(locale, moment.date()) + QLatin1Char(' ') +
+         locale.toString(moment.time(), QStringLiteral("H:mm:ss"));
 }
 
 }  // namespace zoren::reports

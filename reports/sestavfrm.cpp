@@ -3,8 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "reports/report_preview.h"
-#include "storage/messages.h"
 #include "storage/dataset.h"
+#include "storage/messages.h"
 
 #include <algorithm>
 
@@ -94,8 +94,6 @@ void Sestavfrm::setKoliksl(int columns) {
   changed();
 }
 
-QString Sestavfrm::sloupectext() const {
-  return koliksl_ < 2 ? QStringLiteral("sloupce") : QStringLiteral("sloupců");
-}
+QString Sestavfrm::sloupectext() const { return koliksl_ < 2 ? QStringLiteral("sloupce") : QStringLiteral("sloupců"); }
 
 }  // namespace zoren::reports

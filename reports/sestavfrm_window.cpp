@@ -1,7 +1,7 @@
 #include "reports/sestavfrm_window.h"
 
-#include "ui/common_window.h"
 #include "reports/sestavfrm.h"
+#include "ui/common_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

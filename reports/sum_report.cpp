@@ -66,7 +66,8 @@ class SumReportBands {
     double y = 1.5 + row;
     for (const auto& [label, cents] : rows) {
       band.text(QRectF(0, y, width * 0.4, row), label, arial(10, true, kNavy));
-      band.text(QRectF(width * 0.3, y, width * 0.7, row), masked(cents, kSumMask), arial(10, true, kNavy), Align::Right);
+      band.text(QRectF(width * 0.3, y, width * 0.7, row), masked(cents, kSumMask), arial(10, true, kNavy),
+                Align::Right);
       y += row;
     }
     band.heightMm = y + 1;

@@ -4,7 +4,7 @@ zoren_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3-dbfread libshp-dev
   socat xvfb poppler-utils fonts-dejavu-core fonts-liberation
   g++-mingw-w64-x86-64-posix wine64 googletest

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: once in a plain build and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Meant for a fresh Debian 12 machine as
-# root; later runs reuse the installed packages and the build directories.
+# Installs what is missing, checks the layout of the sources, builds, and runs every test twice:
+# once in a plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Meant for a
+# fresh Debian 12 machine as root; later runs reuse the installed packages and the build directories.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 install_packages
+
+echo "== the layout of the C++ sources"
+"$root/scripts/format.sh" --check
 
 jobs=$(nproc)
 run_suite() {

@@ -10,8 +10,7 @@ namespace zoren::settings {
 
 enum class Channel { U, V, W, X, Y, Z };
 
-inline constexpr std::array kChannels = {Channel::U, Channel::V, Channel::W,
-                                         Channel::X, Channel::Y, Channel::Z};
+inline constexpr std::array kChannels = {Channel::U, Channel::V, Channel::W, Channel::X, Channel::Y, Channel::Z};
 inline constexpr int kChannelCount = static_cast<int>(kChannels.size());
 
 // 0 for U … 5 for Z.

@@ -16,6 +16,7 @@ constexpr SettingInfo number(const char* name, int defaultNumber, int minimum, i
 }
 
 // In the order of the enumeration.
+// clang-format off
 constexpr std::array<SettingInfo, kSettingCount> kSettings = {
     text("uh", "1"), text("vh", "2"), text("wh", "5"),
     text("xh", "10"), text("yh", "20"), text("zh", "50"),
@@ -31,6 +32,7 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {
     text("firma", ""), text("cislouctu", ""), text("mena", "Kč"),
     text("Edit1", "varek"), text("Edit2", "varek"),
 };
+// clang-format on
 
 }  // namespace
 

@@ -11,12 +11,14 @@
 namespace zoren::settings {
 
 enum class Setting {
+  // clang-format off
   // coin value of one coin, whole crowns, as text
   uh, vh, wh, xh, yh, zh,
   // hopper capacity, pieces, as text
   uz, vz, wz, xz, yz, zz,
   // detect flag
   UDU, VDU, wdu, xdu, YDU, ZDU,
+  // clang-format on
   // machine settings
   vypnuti,       // motor switch-off delay after the coins are counted out, 0.01 s, 1-255
   ucpani,        // jam time of a blocked coin track, 0.01 s, 1-255

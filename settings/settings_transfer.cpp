@@ -120,10 +120,9 @@ void SettingsTransfer::sendMarked(int progress) {
 
 void SettingsTransfer::sendChannel(Channel channel) {
   try {
-    commands_.SendCommand(link::commands::setChannel(channel,
-                                                     capacityNumber(channel, settings_.text(capacityOf(channel))),
-                                                     settings_.flag(detectOf(channel)),
-                                                     settings_.text(coinValueOf(channel))));
+    commands_.SendCommand(
+        link::commands::setChannel(channel, capacityNumber(channel, settings_.text(capacityOf(channel))),
+                                   settings_.flag(detectOf(channel)), settings_.text(coinValueOf(channel))));
   } catch (const link::CommandValueError& error) {
     dialogs_.error(error.message());
   }

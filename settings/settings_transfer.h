@@ -53,8 +53,8 @@ class SettingsRecord;
 struct NastaveniParts {
   SettingsRecord& settings;
   link::CommandSender& commands;
-  link::LinkSupervisor& link;        // CheckLink and its query window
-  counting::Form1& counting;  // the channel records, applyChannelSettings, takeBaselines
+  link::LinkSupervisor& link;  // CheckLink and its query window
+  counting::Form1& counting;   // the channel records, applyChannelSettings, takeBaselines
   platform::Scheduler& scheduler;
   platform::Dialogs& dialogs;
 };
@@ -90,7 +90,7 @@ class SettingsTransfer final : public platform::Observable {
 
   [[nodiscard]] bool mark(int number) const;  // 1 … 20
   [[nodiscard]] bool nastavzorenEnabled() const { return nastavzorenEnabled_; }
-  [[nodiscard]] bool running() const;           // `Timer1` on
+  [[nodiscard]] bool running() const;                                // `Timer1` on
   [[nodiscard]] bool panelVisible() const { return panelVisible_; }  // `Panel1`
   [[nodiscard]] const QString& cosedeje() const { return cosedeje_; }
   [[nodiscard]] int progress() const { return progress_; }  // `ProgressBar1`, 0 … 100

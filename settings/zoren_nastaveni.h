@@ -53,9 +53,9 @@ namespace zoren::settings {
 
 // What the window needs beside the transfer's parts; every reference must outlive it.
 struct NastaveniServices {
-  platform::SettingsStore& store;   // where the record is kept between runs
-  const link::LinkState& linkState;  // the machine's version line
-  records::TableCopier& copier;     // the backup behind "Zálohuj"
+  platform::SettingsStore& store;      // where the record is kept between runs
+  const link::LinkState& linkState;    // the machine's version line
+  records::TableCopier& copier;        // the backup behind "Zálohuj"
   QLocale locale = QLocale::system();  // the weekday names of the backup files
 };
 

@@ -1,8 +1,8 @@
 #include "settings/zoren_nastaveni_window.h"
 
-#include "ui/common_window.h"
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
+#include "ui/common_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -138,7 +138,8 @@ QWidget* Tzorennastaveni::channelColumns() {
   grid->addWidget(caption(QStringLiteral("Hodnota:"), group), 1, 0);
   grid->addWidget(caption(QStringLiteral("Zásobník:"), group), 2, 0);
   grid->addWidget(caption(QStringLiteral("Detekovat:"), group), 3, 0);
-  const auto coinValues = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), this);
+  const auto coinValues =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), this);
   const auto capacities = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   for (const Channel channel : kChannels) {
     const int column = indexOf(channel) + 1;
@@ -197,8 +198,8 @@ QWidget* Tzorennastaveni::machineSettings() {
   spustit->setAutoDefault(false);
   connect(spustit, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
   grid->addWidget(spustit, 6, 1);
-  QCheckBox* reverseButton = checkBox(Setting::tlacitkorevers,
-                                      QStringLiteral("Zobrazovat tlačítko zpětného chodu v hlavní nabídce"), group);
+  QCheckBox* reverseButton =
+      checkBox(Setting::tlacitkorevers, QStringLiteral("Zobrazovat tlačítko zpětného chodu v hlavní nabídce"), group);
   grid->addWidget(reverseButton, 7, 0, 1, 3);
   grid->setRowStretch(8, 1);
   return group;
@@ -279,7 +280,8 @@ QFrame* Tzorennastaveni::progressPanel() {
 QLineEdit* Tzorennastaveni::edit(Setting setting, QWidget* parent) {
   auto* line = new QLineEdit(parent);
   line->setObjectName(nameOf(setting));
-  connect(line, &QLineEdit::textEdited, this, [this, setting](const QString& text) { logic_.editChanged(setting, text); });
+  connect(line, &QLineEdit::textEdited, this,
+          [this, setting](const QString& text) { logic_.editChanged(setting, text); });
   edits_[setting] = line;
   return line;
 }
@@ -287,7 +289,8 @@ QLineEdit* Tzorennastaveni::edit(Setting setting, QWidget* parent) {
 QCheckBox* Tzorennastaveni::checkBox(Setting setting, const QString& text, QWidget* parent) {
   auto* check = new QCheckBox(text, parent);
   check->setObjectName(nameOf(setting));
-  connect(check, &QCheckBox::clicked, this, [this, setting](bool checked) { logic_.checkBoxClicked(setting, checked); });
+  connect(check, &QCheckBox::clicked, this,
+          [this, setting](bool checked) { logic_.checkBoxClicked(setting, checked); });
   checkBoxes_[setting] = check;
   return check;
 }
@@ -307,8 +310,8 @@ QSpinBox* Tzorennastaveni::spinEdit(Setting setting, bool typing, QWidget* paren
 }
 
 void Tzorennastaveni::pickDirectory() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Adresář zálohy"),
-                                                           logic_.record().backupPickerStart());
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, QStringLiteral("Adresář zálohy"), logic_.record().backupPickerStart());
   if (!chosen.isEmpty()) logic_.adresarChosen(QDir::toNativeSeparators(chosen));
 }
 

@@ -37,7 +37,8 @@ Console::Console(const ConsolePlatform& platform)
       layout_(layoutFor(platform.screen)),
       settingsKeeper_(settings_, platform.store),
       windowValues_(settings::restoreMainWindowValues(platform.store)),
-      log_(programDirectory_, dialogs_, [this] { return settings_.flag(Setting::logfile); }, locale_),
+      log_(
+          programDirectory_, dialogs_, [this] { return settings_.flag(Setting::logfile); }, locale_),
       port_(platform.port),
       commands_(log_, port_),
       counting_(settings_, commands_, linkState_, scheduler_, dialogs_),
@@ -63,7 +64,11 @@ Console::Console(const ConsolePlatform& platform)
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
       countSheet_(reports::CountSheetServices{
-          countingTable_, dialogs_, scheduler_, settings_, locale_,
+          countingTable_,
+          dialogs_,
+          scheduler_,
+          settings_,
+          locale_,
           [this] { return counting_.motorRuns(); },
           [this](bool run) { busyCursor_.start(run); },
           [this] { return delnik_; },
@@ -97,8 +102,9 @@ Console::Console(const ConsolePlatform& platform)
   records::configureCopyTable(copyTable_, directory);
   openTables();
   filtr_ = std::make_unique<records::Filtr>(workersTable_, sourcesTable_, scheduler_.now(), scheduler_);
-  vypis_ = std::make_unique<records::Vypis>(records::VypisServices{
-      countingTable_, *filtr_, copier_, progress_, scheduler_, dialogs_, locale_, [this] { return counting_.motorRuns(); }});
+  vypis_ = std::make_unique<records::Vypis>(records::VypisServices{countingTable_, *filtr_, copier_, progress_,
+                                                                   scheduler_, dialogs_, locale_,
+                                                                   [this] { return counting_.motorRuns(); }});
   showStoredSettings();
 }
 
@@ -346,8 +352,9 @@ void Console::endProgram() {
   log_.close(scheduler_.now());
   closeTables();
   if (!settingsKeeper_.saveAtEnd() || !settings::saveMainWindowValues(windowValues_, store_)) {
-    dialogs_.error(QStringLiteral("Nastavení se nepodařilo uložit; příští spuštění začne s nastavením "
-                                  "uloženým naposledy."));
+    dialogs_.error(
+        QStringLiteral("Nastavení se nepodařilo uložit; příští spuštění začne s nastavením "
+                       "uloženým naposledy."));
   }
   ended_ = true;
   login_.hide();

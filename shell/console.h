@@ -6,11 +6,11 @@
 // tests build the same assembly on the simulated platform (tests/support/sim_console.h).
 #pragma once
 
-#include "counting/counting_saver.h"
 #include "counting/blokovani.h"
+#include "counting/counting_saver.h"
 #include "counting/form1.h"
-#include "counting/reset_menu.h"
 #include "counting/oprav.h"
+#include "counting/reset_menu.h"
 #include "link/command_sender.h"
 #include "link/line_intake.h"
 #include "link/link_state.h"
@@ -31,8 +31,8 @@
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
 #include "shell/nt_cursor.h"
-#include "shell/vstup.h"
 #include "shell/screen_layout.h"
+#include "shell/vstup.h"
 #include "storage/table_dataset.h"
 
 #include <QLocale>
@@ -65,7 +65,21 @@ class StartupError : public std::runtime_error {
 };
 
 // The main menu's items whose windows exist.
-enum class MenuItem { Nastaveni, Komunikace, Zoren, Databaze, Zdroje, Pracovnici, ZorenData, Statistiky, Vypis, Souty, Spojeni, Vetka, Konec };
+enum class MenuItem {
+  Nastaveni,
+  Komunikace,
+  Zoren,
+  Databaze,
+  Zdroje,
+  Pracovnici,
+  ZorenData,
+  Statistiky,
+  Vypis,
+  Souty,
+  Spojeni,
+  Vetka,
+  Konec
+};
 
 class Console : public platform::Observable {
  public:

@@ -2,8 +2,8 @@
 
 #include "counting/counting_inputs_window.h"
 #include "counting/form1.h"
-#include "ui/common_window.h"
 #include "shell/console.h"
+#include "ui/common_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,7 +129,8 @@ void CountingPanel::render() {
 
   showText(*sum_, counting.sumicka());
   QPalette sumColours = sum_->palette();
-  sumColours.setColor(QPalette::WindowText, counting.sumickaRed() ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  sumColours.setColor(QPalette::WindowText,
+                      counting.sumickaRed() ? QColor(Qt::red) : palette().color(QPalette::WindowText));
   sum_->setPalette(sumColours);
   showText(*currency_, counting.kacky());
   showText(*hopperTotal_, counting.soucetvpytli());

@@ -69,8 +69,8 @@ HopperPanel::HopperPanel(int panelNumber, settings::Channel channel, QWidget* pa
   value_ = centredLabel(channelName(channel, "vaha"), QStringLiteral("Váha mince\r\nv zásobníku"), kValuePixels, this);
   fill_ = new FillBar(this);
   fill_->setObjectName(channelName(channel, "plnost"));
-  capacity_ = centredLabel(channelName(channel, "kos"), QStringLiteral("Počet mincí,\r\nkterý se vejde\r\ndo zásobníku"),
-                           kCapacityPixels, this);
+  capacity_ = centredLabel(channelName(channel, "kos"),
+                           QStringLiteral("Počet mincí,\r\nkterý se vejde\r\ndo zásobníku"), kCapacityPixels, this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(value_);
   layout->addWidget(fill_, 1, Qt::AlignHCenter);
@@ -81,7 +81,7 @@ void HopperPanel::render(const counting::HopperDisplay& display) {
   if (value_->text() != display.value) value_->setText(display.value);
   QPalette shades = value_->palette();
   shades.setColor(QPalette::WindowText, display.valueInTextColour ? palette().color(QPalette::WindowText)
-                                                                 : palette().color(QPalette::Window));
+                                                                  : palette().color(QPalette::Window));
   value_->setPalette(shades);
   fill_->showFill(display.fillPosition, display.fillCaption);
   if (capacity_->text() != display.capacity) capacity_->setText(display.capacity);

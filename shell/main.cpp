@@ -27,9 +27,10 @@ constexpr int kSplashPauseMs = 100;
 const QString kAlreadyRunning = QStringLiteral("Program ZOREN již běží.");
 
 QString cannotWrite(const QString& directory) {
-  return QStringLiteral("Program ZOREN nemůže zapisovat do svého adresáře\r%1\r"
-                        "Tabulky, jejich indexy a záznam přenosů se ukládají tam; "
-                        "zajistěte právo zápisu do adresáře, nebo program spusťte z jiného.")
+  return QStringLiteral(
+             "Program ZOREN nemůže zapisovat do svého adresáře\r%1\r"
+             "Tabulky, jejich indexy a záznam přenosů se ukládají tam; "
+             "zajistěte právo zápisu do adresáře, nebo program spusťte z jiného.")
       .arg(QDir::toNativeSeparators(directory));
 }
 
@@ -71,8 +72,9 @@ int main(int argc, char* argv[]) {
 
   std::unique_ptr<zoren::shell::Console> console;
   try {
-    console = std::make_unique<zoren::shell::Console>(zoren::shell::ConsolePlatform{
-        scheduler, dialogs, port, store, zoren::storage::TTableRegistry::global(), programDirectory, screenArea.size()});
+    console = std::make_unique<zoren::shell::Console>(
+        zoren::shell::ConsolePlatform{scheduler, dialogs, port, store, zoren::storage::TTableRegistry::global(),
+                                      programDirectory, screenArea.size()});
   } catch (const zoren::shell::StartupError& failure) {
     splash.hide();
     dialogs.error(failure.message());

@@ -4,8 +4,7 @@
 
 namespace zoren::shell {
 
-NTCursor::NTCursor(platform::Scheduler& scheduler)
-    : timer_(scheduler.createTimer(150, [this] { TimerTimer(); })) {}
+NTCursor::NTCursor(platform::Scheduler& scheduler) : timer_(scheduler.createTimer(150, [this] { TimerTimer(); })) {}
 
 NTCursor::~NTCursor() = default;
 

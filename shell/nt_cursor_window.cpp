@@ -40,7 +40,8 @@ QCursor spinnerFrame(int frame) {
 
 TNTCursor::TNTCursor(NTCursor& logic, QObject* parent) : QObject(parent), logic_(logic) {
   setObjectName(QStringLiteral("NTCursor"));
-  for (int frame = 1; frame <= NTCursor::kFrames; ++frame) frames_.at(static_cast<std::size_t>(frame - 1)) = spinnerFrame(frame);
+  for (int frame = 1; frame <= NTCursor::kFrames; ++frame)
+    frames_.at(static_cast<std::size_t>(frame - 1)) = spinnerFrame(frame);
   subscription_ = logic_.subscribe([this] { render(); });
   render();
 }

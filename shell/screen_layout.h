@@ -11,8 +11,8 @@
 namespace zoren::shell {
 
 struct ScreenLayout {
-  QRect countingPanel;                 // `panel`
-  std::array<QRect, 6> hopperPanels;   // `Panel1` … `Panel6`
+  QRect countingPanel;                // `panel`
+  std::array<QRect, 6> hopperPanels;  // `Panel1` … `Panel6`
 };
 
 // The counting panel as designed: its size and its distance from the top of the client area.

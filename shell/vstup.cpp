@@ -9,7 +9,7 @@ namespace zoren::shell {
 namespace workers_table = records::workers_table;
 
 Vstup::Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs,
-                         std::function<QString()> administratorPassword)
+             std::function<QString()> administratorPassword)
     : workers_(workers), dialogs_(dialogs), administratorPassword_(std::move(administratorPassword)) {}
 
 void Vstup::show() {

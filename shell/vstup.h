@@ -23,7 +23,7 @@ enum class Role { None, Worker, Administrator };
 
 struct LoginResult {
   Role role = Role::None;
-  QString workerName;       // JMENO of the worker; empty for the administrator
+  QString workerName;              // JMENO of the worker; empty for the administrator
   bool countSheetAllowed = false;  // the worker's SPRAVCE flag (always for the administrator)
 };
 
@@ -33,8 +33,7 @@ class Vstup : public platform::Observable {
   inline static const QString kVersionLabel = QStringLiteral("Program Zoren - verze 2.2.0");
 
   // `workers` is the open workers table in name order; `administratorPassword` gives `Edit2`.
-  Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs,
-              std::function<QString()> administratorPassword);
+  Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs, std::function<QString()> administratorPassword);
 
   // On show: no worker picked, the password empty, the focus on the password.
   void FormShow();

@@ -1,7 +1,7 @@
 #include "shell/vstup_window.h"
 
-#include "ui/common_window.h"
 #include "shell/vstup.h"
+#include "ui/common_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

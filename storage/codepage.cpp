@@ -13,6 +13,7 @@ namespace {
 using HighHalf = std::array<char16_t, 128>;
 
 // Unicode of bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
+// clang-format off
 constexpr HighHalf kCp852 = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
     0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
@@ -50,6 +51,7 @@ constexpr HighHalf kCp1250 = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// clang-format on
 
 const HighHalf& highHalf(CodePage page) { return page == CodePage::Cp852 ? kCp852 : kCp1250; }
 
@@ -66,9 +68,7 @@ std::string toCodePage(std::string_view text, CodePage page) {
       continue;
     }
     const auto* found = std::find(high.begin(), high.end(), cp);
-    out += (cp <= 0xFFFF && found != high.end())
-               ? static_cast<char>(0x80 + (found - high.begin()))
-               : kUnmappable;
+    out += (cp <= 0xFFFF && found != high.end()) ? static_cast<char>(0x80 + (found - high.begin())) : kUnmappable;
   }
   return out;
 }

@@ -25,8 +25,7 @@ std::string toLowerAscii(std::string_view text) {
 
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return toUpperAscii(x) == toUpperAscii(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return toUpperAscii(x) == toUpperAscii(y); });
 }
 
 std::uint16_t getLE16(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -34,10 +33,8 @@ std::uint16_t getLE16(std::span<const std::uint8_t> bytes, std::size_t offset) {
 }
 
 std::uint32_t getLE32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) |
-         (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
 }
 
 void putLE16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {

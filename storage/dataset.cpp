@@ -1,10 +1,10 @@
 // The dataset layer: state, navigation, editing, filter and calculated fields, observers.
 #include "storage/dataset.h"
 
-#include <algorithm>
-
 #include "storage/common.h"
 #include "storage/messages.h"
+
+#include <algorithm>
 
 namespace zoren::storage {
 
@@ -70,8 +70,8 @@ void TDataSet::requireInactive() const {
 
 TField& TDataSet::addField(const std::string& name, FieldType type, std::int32_t size) {
   requireInactive();
-  const auto firstCalculated = std::find_if(fields_.begin(), fields_.end(),
-                                            [](const auto& f) { return f->IsCalculated(); });
+  const auto firstCalculated =
+      std::find_if(fields_.begin(), fields_.end(), [](const auto& f) { return f->IsCalculated(); });
   auto field = std::make_unique<TField>(*this, name, type, size, FieldKind::Data);
   return **fields_.insert(firstCalculated, std::move(field));
 }
@@ -106,8 +106,7 @@ TFieldDefs TDataSet::persistentFieldDefs() const {
 }
 
 void TDataSet::bindFields(const TFieldDefs& defs) {
-  const bool anyData = std::any_of(fields_.begin(), fields_.end(),
-                                   [](const auto& f) { return !f->IsCalculated(); });
+  const bool anyData = std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return !f->IsCalculated(); });
   if (!anyData) {
     defaultFields_ = true;
     std::vector<std::unique_ptr<TField>> made;
@@ -116,8 +115,7 @@ void TDataSet::bindFields(const TFieldDefs& defs) {
       made.push_back(std::make_unique<TField>(*this, def.FieldName(), def.DataType(), size, FieldKind::Data));
       made.back()->setReadOnly(def.DataType() == FieldType::AutoInc);
     }
-    fields_.insert(fields_.begin(), std::make_move_iterator(made.begin()),
-                   std::make_move_iterator(made.end()));
+    fields_.insert(fields_.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   }
   for (const auto& field : fields_) {
     if (field->IsCalculated()) continue;
@@ -126,8 +124,7 @@ void TDataSet::bindFields(const TFieldDefs& defs) {
     const FieldType actual = defs[static_cast<std::size_t>(column)].DataType();
     if (actual != field->DataType()) {
       throw EFieldError(formatMessage(messages::kFieldTypeMismatch,
-                                      {field->FieldName(), fieldTypeName(field->DataType()),
-                                       fieldTypeName(actual)}));
+                                      {field->FieldName(), fieldTypeName(field->DataType()), fieldTypeName(actual)}));
     }
     field->bind(column);
   }
@@ -243,8 +240,7 @@ void TDataSet::syncCursor() { internalGotoBookmark(current_.position); }
 
 void TDataSet::settle() {
   DataRow row;
-  if (getRecord(row, GetMode::Current) == GetResult::Ok ||
-      getRecord(row, GetMode::Next) == GetResult::Ok ||
+  if (getRecord(row, GetMode::Current) == GetResult::Ok || getRecord(row, GetMode::Next) == GetResult::Ok ||
       getRecord(row, GetMode::Prior) == GetResult::Ok) {
     current_ = std::move(row);
     bof_ = eof_ = false;

@@ -11,6 +11,11 @@
 // Last at EOF; Next on the last row sets EOF and stays; an empty dataset is at BOF and EOF.
 #pragma once
 
+#include "storage/cursor.h"
+#include "storage/field.h"
+#include "storage/field_def.h"
+#include "storage/value.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,11 +23,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "storage/cursor.h"
-#include "storage/field.h"
-#include "storage/field_def.h"
-#include "storage/value.h"
 
 namespace zoren::storage {
 
@@ -126,8 +126,7 @@ class TDataSet {
 
   // Finds the first row, in the current order, whose fields (names separated by ";") hold
   // values (one per field). Found: it becomes the current row. Not found: nothing moves.
-  bool Locate(const std::string& keyFields, const std::vector<FieldValue>& values,
-              LocateOptions options = {});
+  bool Locate(const std::string& keyFields, const std::vector<FieldValue>& values, LocateOptions options = {});
 
   // Rows near a place, for a grid that shows more than the current row: reads up to `count` rows
   // in the current order after (`forward`) or before `from`, `from` itself excluded, or from the

@@ -1,8 +1,8 @@
 // Locate: the first row in the current order whose key fields hold the given values.
-#include <algorithm>
-
 #include "common/utf8.h"
 #include "storage/dataset.h"
+
+#include <algorithm>
 
 namespace zoren::storage {
 namespace {
@@ -64,8 +64,7 @@ std::string foldCaseUtf8(std::string_view text) {
   return out;
 }
 
-bool TDataSet::Locate(const std::string& keyFields, const std::vector<FieldValue>& values,
-                      LocateOptions options) {
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<FieldValue>& values, LocateOptions options) {
   requireActive();
   checkBrowseMode();
   std::vector<TField*> fields;

@@ -1,12 +1,12 @@
 // Field objects and conversions between value types.
 #include "storage/field.h"
 
+#include "storage/dataset.h"
+#include "storage/messages.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-
-#include "storage/dataset.h"
-#include "storage/messages.h"
 
 namespace zoren::storage {
 
@@ -37,9 +37,7 @@ DayNumber TField::AsDate() const {
   return hasValue(value) ? std::get<DayNumber>(value) : DayNumber{0};
 }
 
-void TField::setValue(const FieldValue& value) {
-  dataSet_.setFieldData(*this, convertValue(value, type_, name_));
-}
+void TField::setValue(const FieldValue& value) { dataSet_.setFieldData(*this, convertValue(value, type_, name_)); }
 
 void TField::setAsString(const std::string& text) {
   if (text.empty() && type_ != FieldType::String) {
@@ -52,8 +50,8 @@ void TField::setAsString(const std::string& text) {
 namespace {
 
 bool isIntegerType(FieldType type) {
-  return type == FieldType::SmallInt || type == FieldType::Integer ||
-         type == FieldType::LargeInt || type == FieldType::AutoInc;
+  return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt ||
+         type == FieldType::AutoInc;
 }
 
 bool isFloatType(FieldType type) {

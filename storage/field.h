@@ -9,10 +9,10 @@
 // A text that is not a number raises EFieldError on assignment.
 #pragma once
 
+#include "storage/value.h"
+
 #include <cstdint>
 #include <string>
-
-#include "storage/value.h"
 
 namespace zoren::storage {
 

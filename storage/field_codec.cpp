@@ -1,16 +1,16 @@
 // Encoding and decoding of field values in record bytes.
 #include "storage/field_codec.h"
 
+#include "storage/messages.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
-
-#include "storage/messages.h"
 
 namespace zoren::storage {
 namespace {
@@ -42,7 +42,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 // from_chars gives, at a fraction of its cost; a whole number (no decimals, or only zeros) needs
 // not even that. Nothing for any other text.
 std::optional<double> parseShortDecimal(std::string_view text) {
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
@@ -126,8 +126,8 @@ std::string formatDate(DayNumber day) {
 template <typename T>
 const T& expect(const TFieldDef& def, const FieldValue& value) {
   if (const T* held = std::get_if<T>(&value)) return *held;
-  throw EFieldError(formatMessage(messages::kFieldTypeMismatch,
-                                  {def.FieldName(), fieldTypeName(def.DataType()), "another type"}));
+  throw EFieldError(
+      formatMessage(messages::kFieldTypeMismatch, {def.FieldName(), fieldTypeName(def.DataType()), "another type"}));
 }
 
 FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw, const Clock& clock) {
@@ -137,19 +137,13 @@ FieldValue decodeText(const TFieldDef& def, FieldType type, std::string_view raw
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::AutoInc:
-      return integerInRange(parseInteger(text).value_or(0), type);
-    case FieldType::Boolean:
-      return text.front() == 'T' || text.front() == 't';
+    case FieldType::AutoInc: return integerInRange(parseInteger(text).value_or(0), type);
+    case FieldType::Boolean: return text.front() == 'T' || text.front() == 't';
     case FieldType::Float:
     case FieldType::Currency:
-    case FieldType::DateTime:
-      return parseFloat(text);
-    case FieldType::Date:
-      return parseDate(text, clock);
-    default:
-      (void)def;
-      return std::string(text);
+    case FieldType::DateTime: return parseFloat(text);
+    case FieldType::Date: return parseDate(text, clock);
+    default: (void)def; return std::string(text);
   }
 }
 
@@ -166,10 +160,8 @@ std::string encodeText(const TFieldDef& def, FieldType type, const FieldValue& v
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt:
-    case FieldType::AutoInc:
-      return padLeft(std::to_string(expect<std::int64_t>(def, value)));
-    case FieldType::Boolean:
-      return expect<bool>(def, value) ? "T" : "F";
+    case FieldType::AutoInc: return padLeft(std::to_string(expect<std::int64_t>(def, value)));
+    case FieldType::Boolean: return expect<bool>(def, value) ? "T" : "F";
     case FieldType::Float:
     case FieldType::Currency:
     case FieldType::DateTime: {
@@ -183,8 +175,7 @@ std::string encodeText(const TFieldDef& def, FieldType type, const FieldValue& v
       if (text.empty()) invalidValue(def, std::to_string(day.value));
       return text;
     }
-    default:
-      return expect<std::string>(def, value);
+    default: return expect<std::string>(def, value);
   }
 }
 
@@ -208,16 +199,15 @@ FieldValue asType(FieldValue value, FieldType type) {
       return static_cast<double>(*number);
     }
   } else if (const auto* real = std::get_if<double>(&value)) {
-    if (type == FieldType::SmallInt || type == FieldType::Integer ||
-        type == FieldType::LargeInt || type == FieldType::AutoInc) {
+    if (type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt ||
+        type == FieldType::AutoInc) {
       return static_cast<std::int64_t>(std::llround(*real));
     }
   }
   return value;
 }
 
-FieldValue decodeBinary(const TFieldDef& def, FieldType type,
-                        std::span<const std::uint8_t> bytes) {
+FieldValue decodeBinary(const TFieldDef& def, FieldType type, std::span<const std::uint8_t> bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) {
     return std::monostate{};
   }
@@ -252,8 +242,7 @@ void encodeBinary(const TFieldDef& def, std::span<std::uint8_t> bytes, const Fie
       } else {
         number = expect<std::int64_t>(def, value);
       }
-      if (number < std::numeric_limits<std::int32_t>::min() ||
-          number > std::numeric_limits<std::int32_t>::max()) {
+      if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
         invalidValue(def, std::to_string(number));
       }
       const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(number)) ^ 0x80000000u;
@@ -299,8 +288,7 @@ bool writeRightAligned(std::span<std::uint8_t> field, std::string_view text) {
 // whole numbers, flags and dates, each byte for byte as encodeText and setFieldValue write them.
 // False for anything else (fractions, values that do not fit, wrong alternatives), which the
 // general path handles and reports.
-bool encodeCommonText(const TFieldDef& def, FieldType type, std::span<std::uint8_t> field,
-                      const FieldValue& value) {
+bool encodeCommonText(const TFieldDef& def, FieldType type, std::span<std::uint8_t> field, const FieldValue& value) {
   char digits[40];
   switch (type) {
     case FieldType::String:
@@ -358,8 +346,7 @@ bool encodeCommonText(const TFieldDef& def, FieldType type, std::span<std::uint8
       std::fill(field.begin() + 8, field.end(), std::uint8_t{' '});
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -393,8 +380,7 @@ std::string formatFixed(double x, int digits, int decimals) {
   int pointAt = 1;
   if (magnitude != 0) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, 17);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const auto e = text.find('e');
     mantissa = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
@@ -407,8 +393,7 @@ std::string formatFixed(double x, int digits, int decimals) {
 
   if (pointAt > precision) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                      std::chars_format::scientific, precision - 1);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, precision - 1);
     std::string text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     std::replace(text.begin(), text.end(), 'e', 'E');
     return text;
@@ -447,13 +432,12 @@ std::string formatFixed(double x, int digits, int decimals) {
   return out;
 }
 
-FieldValue getFieldValue(const TFieldDef& def, FieldType type,
-                         std::span<const std::uint8_t> record, int currentYear) {
+FieldValue getFieldValue(const TFieldDef& def, FieldType type, std::span<const std::uint8_t> record, int currentYear) {
   return getFieldValue(def, type, record, FixedClock(CivilDate{currentYear, 1, 1}));
 }
 
-FieldValue getFieldValue(const TFieldDef& def, FieldType type,
-                         std::span<const std::uint8_t> record, const Clock& clock) {
+FieldValue getFieldValue(const TFieldDef& def, FieldType type, std::span<const std::uint8_t> record,
+                         const Clock& clock) {
   if (def.isTextCoded() || def.NativeFieldType() == 0) {
     return decodeText(def, type, fieldText(def, record), clock);
   }
@@ -461,8 +445,7 @@ FieldValue getFieldValue(const TFieldDef& def, FieldType type,
   return decodeBinary(def, type, record.subspan(static_cast<std::size_t>(def.Offset()), size));
 }
 
-void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t> record,
-                   const FieldValue& value) {
+void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t> record, const FieldValue& value) {
   const auto length = static_cast<std::size_t>(def.Size());
   auto field = record.subspan(static_cast<std::size_t>(def.Offset()), length);
   if (!def.isTextCoded() && def.NativeFieldType() != 0) {
@@ -472,11 +455,11 @@ void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t>
   if (encodeCommonText(def, type, field, value)) return;
   std::string text = encodeText(def, type, value);
   if (text.size() > length) {
-    const bool isText = type == FieldType::String || type == FieldType::Memo ||
-                        type == FieldType::Blob || type == FieldType::Graphic;
+    const bool isText =
+        type == FieldType::String || type == FieldType::Memo || type == FieldType::Blob || type == FieldType::Graphic;
     if (!isText) {
-      throw ETableFileError(formatMessage(
-          messages::kValueTooLong, {toText(static_cast<long long>(text.size())), toText(def.Size())}));
+      throw ETableFileError(
+          formatMessage(messages::kValueTooLong, {toText(static_cast<long long>(text.size())), toText(def.Size())}));
     }
     text.resize(length);
   }

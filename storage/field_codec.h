@@ -24,29 +24,27 @@
 // Text passes through unchanged here: its code page is the dataset's business.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "storage/field_def.h"
 #include "storage/value.h"
+
+#include <cstdint>
+#include <span>
 
 namespace zoren::storage {
 
 // Decodes the field def of record as dataset type `type` (normally def.DataType()). Returns
 // std::monostate when the field holds no value. currentYear places two-digit years.
 // Precondition: record holds at least def.Offset() + def.Size() bytes.
-FieldValue getFieldValue(const TFieldDef& def, FieldType type,
-                         std::span<const std::uint8_t> record, int currentYear);
+FieldValue getFieldValue(const TFieldDef& def, FieldType type, std::span<const std::uint8_t> record, int currentYear);
 // The same, asking clock for the current year only for a date with a two-digit year.
-FieldValue getFieldValue(const TFieldDef& def, FieldType type,
-                         std::span<const std::uint8_t> record, const Clock& clock);
+FieldValue getFieldValue(const TFieldDef& def, FieldType type, std::span<const std::uint8_t> record,
+                         const Clock& clock);
 
 // Encodes value (std::monostate: no value) into the field def of record as dataset type `type`.
 // A text longer than the field is cut for String; for any other type this throws ETableFileError
 // "Value is too long : …" and leaves the record unchanged. A value of the wrong alternative, or a
 // number that is not finite, throws EFieldError.
-void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t> record,
-                   const FieldValue& value);
+void setFieldValue(const TFieldDef& def, FieldType type, std::span<std::uint8_t> record, const FieldValue& value);
 
 // The fixed-point text of x with `decimals` digits after "." and at most `digits` significant
 // digits (ties rounded away from zero); exponent form when the integer part has more digits.

@@ -1,15 +1,14 @@
 // Field definitions: letters, lengths and decimals, and their mapping to dataset types.
 #include "storage/field_def.h"
 
-#include <algorithm>
-
 #include "storage/common.h"
 #include "storage/messages.h"
 
+#include <algorithm>
+
 namespace zoren::storage {
 
-TFieldDef TFieldDef::forDataSet(std::string name, FieldType type, std::int32_t size,
-                                std::int32_t prec) {
+TFieldDef TFieldDef::forDataSet(std::string name, FieldType type, std::int32_t size, std::int32_t prec) {
   struct Default {
     char letter;
     std::int32_t size;
@@ -31,8 +30,7 @@ TFieldDef TFieldDef::forDataSet(std::string name, FieldType type, std::int32_t s
     case FieldType::Memo: fallback = {'M', 10, 0}; break;
     case FieldType::Graphic: fallback = {'G', 10, 0}; break;
     case FieldType::Unknown:
-      throw EFieldError(formatMessage(messages::kFieldTypeMismatch,
-                                      {name, "a storable type", fieldTypeName(type)}));
+      throw EFieldError(formatMessage(messages::kFieldTypeMismatch, {name, "a storable type", fieldTypeName(type)}));
   }
   TFieldDef def;
   def.name_ = std::move(name);
@@ -103,10 +101,10 @@ void TFieldDef::normalise() {
       if (letter_ == 'F' || prec_ > 0) {
         type_ = FieldType::Float;
       } else {
-        type_ = size_ <= 4 ? FieldType::SmallInt
-                           : (size_ <= 9 ? FieldType::Integer : FieldType::LargeInt);
+        type_ = size_ <= 4 ? FieldType::SmallInt : (size_ <= 9 ? FieldType::Integer : FieldType::LargeInt);
       }
       break;
+    // clang-format off
     case 'L': size_ = 1; prec_ = 0; type_ = FieldType::Boolean; break;
     case 'D': size_ = 8; prec_ = 0; type_ = FieldType::Date; break;
     case 'I': size_ = 4; prec_ = 0; type_ = FieldType::Integer; break;
@@ -117,6 +115,7 @@ void TFieldDef::normalise() {
     case 'B': size_ = 10; prec_ = 0; type_ = FieldType::Blob; break;
     case 'G': size_ = 10; prec_ = 0; type_ = FieldType::Graphic; break;
     default: letter_ = 0; type_ = FieldType::Unknown; break;
+      // clang-format on
   }
 }
 

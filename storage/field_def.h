@@ -22,12 +22,12 @@
 //   | other    | Unknown (letter becomes 0)                     | kept                          |
 #pragma once
 
+#include "storage/value.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "storage/value.h"
 
 namespace zoren::storage {
 
@@ -36,8 +36,7 @@ class TFieldDef {
   // A definition as the dataset declares it. size <= 0 takes the type's default (String 20,
   // SmallInt N 4, Integer N 9, LargeInt N 18, Float and Currency N 16.2, DateTime @ 0); a size
   // above 0 is taken with prec and normalised. Throws EFieldError for a type without a letter.
-  static TFieldDef forDataSet(std::string name, FieldType type, std::int32_t size = 0,
-                              std::int32_t prec = 0);
+  static TFieldDef forDataSet(std::string name, FieldType type, std::int32_t size = 0, std::int32_t prec = 0);
   // A definition as a file's descriptor holds it; the letter is normalised, the type derived.
   static TFieldDef forFile(std::string name, char letter, std::int32_t size, std::int32_t prec);
 

@@ -1,15 +1,15 @@
 // The real disk behind the FileSystem interface, through POSIX calls.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "storage/common.h"
+#include "storage/file.h"
+#include "storage/messages.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "storage/common.h"
-#include "storage/file.h"
-#include "storage/messages.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoren::storage {
 namespace {
@@ -28,8 +28,7 @@ class PosixFile : public File {
   std::size_t read(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
     std::size_t done = 0;
     while (done < buffer.size()) {
-      const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                static_cast<off_t>(offset + done));
+      const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         fail(messages::kReadFailed, path_, errno);
@@ -43,8 +42,7 @@ class PosixFile : public File {
   void write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
     std::size_t done = 0;
     while (done < data.size()) {
-      const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                                 static_cast<off_t>(offset + done));
+      const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         fail(messages::kWriteFailed, path_, errno);

@@ -7,13 +7,13 @@
 // on a POSIX system. Paths are UTF-8 with '/' (or '\') between folders. The reasons in error
 // texts are those a POSIX system gives for the same failures, so messages read the same on
 // either platform.
-#include <windows.h>
-
-#include <string>
-
 #include "storage/common.h"
 #include "storage/file.h"
 #include "storage/messages.h"
+
+#include <string>
+
+#include <windows.h>
 
 namespace zoren::storage {
 namespace {
@@ -38,23 +38,18 @@ std::string narrowName(const wchar_t* name) {
 std::string reasonOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "Permission denied";
+    case ERROR_PATH_NOT_FOUND: return "No such file or directory";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return "Device or resource busy";
-    default:
-      break;
+    case ERROR_LOCK_VIOLATION: return "Device or resource busy";
+    default: break;
   }
   char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-      0, reinterpret_cast<char*>(&text), 0, nullptr);
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string reason = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
   LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
@@ -150,8 +145,8 @@ class WindowsFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> open(const std::string& path, FileAccess access) override {
     const bool writable = access == FileAccess::ReadWrite;
-    const HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0),
-                                      kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail(messages::kOpenFailed, path);
     return std::make_unique<WindowsFile>(handle, path, writable);
   }
@@ -183,7 +178,8 @@ class WindowsFileSystem : public FileSystem {
   void setReadOnly(const std::string& path, bool readOnly) override {
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) fail(messages::kFileOperationFailed, path);
-    const DWORD changed = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    const DWORD changed =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
     if (!SetFileAttributesW(widePath(path).c_str(), changed)) fail(messages::kFileOperationFailed, path);
   }
 

@@ -2,13 +2,13 @@
 // written in blocks.
 #include "storage/index_bulk_build.h"
 
+#include "storage/index_page.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
-
-#include "storage/index_page.h"
 
 namespace zoren::storage {
 namespace {

@@ -1,12 +1,12 @@
 // Walking every page of an index once and comparing its entries with the table.
 #include "storage/index_check.h"
 
+#include "storage/index_page.h"
+#include "storage/messages.h"
+
 #include <algorithm>
 #include <optional>
 #include <set>
-
-#include "storage/index_page.h"
-#include "storage/messages.h"
 
 namespace zoren::storage {
 namespace {
@@ -21,8 +21,7 @@ std::string describeKey(const IndexKey& key) {
 
 class TreeChecker {
  public:
-  explicit TreeChecker(TIndexFile& index)
-      : index_(index), layout_(index.layout()), pageCount_(index.pageCount()) {}
+  explicit TreeChecker(TIndexFile& index) : index_(index), layout_(index.layout()), pageCount_(index.pageCount()) {}
 
   IndexCheckResult run() {
     visit(index_.indexHeader().rootPage, 0);
@@ -56,8 +55,7 @@ class TreeChecker {
       return std::nullopt;
     }
     const int k = static_cast<int>(keys);
-    return content.looksLikeLeaf() ? visitLeaf(content, at, k, depth)
-                                   : visitInner(content, at, k, depth);
+    return content.looksLikeLeaf() ? visitLeaf(content, at, k, depth) : visitInner(content, at, k, depth);
   }
 
   std::optional<IndexKey> visitLeaf(const TIndexPage& content, const std::string& at, int k, int depth) {
@@ -67,8 +65,7 @@ class TreeChecker {
     const auto length = static_cast<std::size_t>(layout_.keyLength);
     for (int i = 0; i < k; ++i) {
       const std::uint32_t record = content.recordNumber(i);
-      result_.entries.push_back({IndexKey(content.key(i), content.key(i) + length),
-                                 static_cast<std::int32_t>(record)});
+      result_.entries.push_back({IndexKey(content.key(i), content.key(i) + length), static_cast<std::int32_t>(record)});
       if (i > 0 && compareIndexKeys(layout_, content.key(i - 1), content.key(i)) == 0 &&
           content.recordNumber(i - 1) > record) {
         problem(at + ": equal keys out of record order at entry " + toText(i));
@@ -88,8 +85,7 @@ class TreeChecker {
       }
       highest = visit(child, depth + 1);
       if (i < k && highest && compareIndexKeys(layout_, highest->data(), content.key(i)) != 0) {
-        problem(at + ": the key of entry " + toText(i) + " is not the highest key of page " +
-                toText(child));
+        problem(at + ": the key of entry " + toText(i) + " is not the highest key of page " + toText(child));
       }
     }
     return highest;
@@ -124,8 +120,7 @@ IndexCheckResult checkIndexAgainstTable(TIndexFile& index, TTableFile& table) {
   std::vector<std::uint8_t> record(static_cast<std::size_t>(table.recordLength()));
   for (const IndexCheckEntry& entry : result.entries) {
     if (entry.record < 1 || entry.record > count) {
-      result.problems.push_back("an entry names record " + toText(entry.record) +
-                                ", which the table does not have");
+      result.problems.push_back("an entry names record " + toText(entry.record) + ", which the table does not have");
       continue;
     }
     if (++seen[static_cast<std::size_t>(entry.record)] > 1) {
@@ -134,9 +129,8 @@ IndexCheckResult checkIndexAgainstTable(TIndexFile& index, TTableFile& table) {
     }
     table.readRecord(entry.record, record);
     if (index.keyOfRecord(record) != entry.key) {
-      result.problems.push_back("record " + toText(entry.record) + " is indexed under " +
-                                describeKey(entry.key) + " but its key is " +
-                                describeKey(index.keyOfRecord(record)));
+      result.problems.push_back("record " + toText(entry.record) + " is indexed under " + describeKey(entry.key) +
+                                " but its key is " + describeKey(index.keyOfRecord(record)));
     }
   }
   for (std::int32_t r = 1; r <= count; ++r) {

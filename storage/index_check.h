@@ -7,12 +7,12 @@
 // also serves to describe a damaged file.
 #pragma once
 
+#include "storage/index_file.h"
+#include "storage/table_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "storage/index_file.h"
-#include "storage/table_file.h"
 
 namespace zoren::storage {
 

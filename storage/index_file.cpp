@@ -25,8 +25,8 @@ void TIndexFile::corruptError(const std::string& message) const { throw EIndexEr
 
 void TIndexFile::writeNewHeader(int keyOffset, int keyLength, const std::string& keyFieldName) {
   if (!keyLengthFitsIndex(keyLength)) {
-    throw EIndexError(formatMessage(index_messages::kKeyTooLong,
-                                    {keyFieldName, toText(keyLength), toText(kMaxKeyLength)}));
+    throw EIndexError(
+        formatMessage(index_messages::kKeyTooLong, {keyFieldName, toText(keyLength), toText(kMaxKeyLength)}));
   }
   keyOffset_ = keyOffset;
   fieldLength_ = keyLength;
@@ -106,9 +106,7 @@ std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<
 
 void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) { readPage(page, bytes); }
 
-void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) {
-  writePage(page, bytes);
-}
+void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) { writePage(page, bytes); }
 
 std::int32_t TIndexFile::indexPageCount() { return pageCount(); }
 

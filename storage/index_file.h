@@ -8,15 +8,15 @@
 // it overwrites, so that a failed change is undone (TPagedFile).
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
-#include <string>
-
 #include "storage/file.h"
 #include "storage/index_tree.h"
 #include "storage/paged_file.h"
 #include "storage/table_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 
 namespace zoren::storage {
 

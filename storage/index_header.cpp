@@ -1,11 +1,11 @@
 // Building, reading and checking the header page of an index file.
 #include "storage/index_header.h"
 
-#include <algorithm>
-
 #include "storage/common.h"
 #include "storage/index_errors.h"
 #include "storage/messages.h"
+
+#include <algorithm>
 
 namespace zoren::storage {
 namespace {
@@ -56,9 +56,8 @@ TIndexHeader TIndexHeader::decode(std::span<const std::uint8_t> bytes, const std
   const bool numericKeyFits = layout.characterKeys() || layout.keyLength >= 8;
   if (layout.entryLength < layout.keyLength + 8 || layout.maxKeys < kMinKeysPerPage ||
       std::int64_t{layout.maxKeys} * layout.entryLength > kIndexEntryArea || !numericKeyFits) {
-    throw EIndexError(formatMessage(
-        index_messages::kBadLayout, {fileName, toText(layout.keyLength),
-                                     toText(layout.entryLength), toText(layout.maxKeys)}));
+    throw EIndexError(formatMessage(index_messages::kBadLayout, {fileName, toText(layout.keyLength),
+                                                                 toText(layout.entryLength), toText(layout.maxKeys)}));
   }
 
   const auto expression = bytes.subspan(kExpressionOffset, kExpressionReadLimit);

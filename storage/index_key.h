@@ -7,11 +7,11 @@
 // letter and digit. A numeric key holds an IEEE double in its first 8 bytes.
 #pragma once
 
+#include "storage/index_header.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "storage/index_header.h"
 
 namespace zoren::storage {
 

@@ -1,11 +1,11 @@
 // Finding, opening, creating and building the index files of a table.
 #include "storage/index_open.h"
 
-#include <memory>
-#include <vector>
-
 #include "storage/index_bulk_build.h"
 #include "storage/messages.h"
+
+#include <memory>
+#include <vector>
 
 namespace zoren::storage {
 namespace {
@@ -17,8 +17,7 @@ const TFieldDef& keyField(const TTableFile& table, const std::string& name) {
 }
 
 // Opens or creates the file; a platform failure becomes the index's own error.
-std::unique_ptr<TIndexFile> obtainFile(FileSystem& fileSystem, const std::string& fileName,
-                                       PagedFileMode mode) {
+std::unique_ptr<TIndexFile> obtainFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode) {
   try {
     return std::make_unique<TIndexFile>(fileSystem, fileName, mode);
   } catch (const EIndexError&) {
@@ -35,8 +34,8 @@ void rebuildIndex(TIndexFile& index, TTableFile& table) {
   index.sync();
 }
 
-TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
-                       bool create, OutOfStepIndex outOfStep) {
+TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName, bool create,
+                       OutOfStepIndex outOfStep) {
   if (TTableIndex* open = table.findIndex(upperCaseFileName(fileName))) return *open;
 
   FileSystem& fileSystem = table.fileSystem();

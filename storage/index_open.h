@@ -2,10 +2,10 @@
 // one is created, and a created one is built from the table's records (deleted ones included).
 #pragma once
 
-#include <string>
-
 #include "storage/index_file.h"
 #include "storage/table_file.h"
+
+#include <string>
 
 namespace zoren::storage {
 
@@ -26,8 +26,8 @@ namespace zoren::storage {
 // What opening does with an existing index that is out of step with its table.
 enum class OutOfStepIndex { Rebuild, OpenAsItIs };
 
-TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName,
-                       bool create, OutOfStepIndex outOfStep = OutOfStepIndex::Rebuild);
+TTableIndex& openIndex(TTableFile& table, const std::string& fileName, const std::string& keyFieldName, bool create,
+                       OutOfStepIndex outOfStep = OutOfStepIndex::Rebuild);
 
 // Builds index anew from the key of every record of table, bottom-up (see index_bulk_build.h);
 // the file is on the disk when it returns (one sync at the end).

@@ -1,10 +1,10 @@
 // Reading and changing the entries of one index page in memory.
 #include "storage/index_page.h"
 
+#include "storage/common.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "storage/common.h"
 
 namespace zoren::storage {
 namespace {
@@ -33,13 +33,10 @@ const std::uint8_t* TIndexPage::key(int i) const { return bytes_.data() + entryO
 
 void TIndexPage::setLowerPage(int i, std::uint32_t page) { putLE32(bytes_, entryOffset(i), page); }
 
-void TIndexPage::setRecordNumber(int i, std::uint32_t record) {
-  putLE32(bytes_, entryOffset(i) + 4, record);
-}
+void TIndexPage::setRecordNumber(int i, std::uint32_t record) { putLE32(bytes_, entryOffset(i) + 4, record); }
 
 void TIndexPage::setKey(int i, const std::uint8_t* newKey) {
-  std::memmove(bytes_.data() + entryOffset(i) + kEntryLinkSize, newKey,
-               static_cast<std::size_t>(layout_.keyLength));
+  std::memmove(bytes_.data() + entryOffset(i) + kEntryLinkSize, newKey, static_cast<std::size_t>(layout_.keyLength));
 }
 
 void TIndexPage::setEntry(int i, std::uint32_t lower, std::uint32_t record, const std::uint8_t* newKey) {

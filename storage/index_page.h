@@ -21,11 +21,11 @@
 // the in-memory buffer carries one spare entry beyond the page; it is never written.
 #pragma once
 
+#include "storage/index_header.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "storage/index_header.h"
 
 namespace zoren::storage {
 

@@ -1,11 +1,11 @@
 // The index tree's algorithms over the page hooks of its store.
 #include "storage/index_tree.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "storage/index_errors.h"
 #include "storage/messages.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace zoren::storage {
 namespace {
@@ -23,8 +23,7 @@ std::int64_t weightAbove(std::int64_t below, int maxKeys) {
 }
 
 std::int32_t clampToInt32(std::int64_t value) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -54,8 +53,7 @@ void TIndexTree::readChecked(TIndexPage& level, std::uint32_t page) {
   level.pageNumber = static_cast<std::int32_t>(page);
   const auto keys = static_cast<std::uint32_t>(level.keyCount());
   if (keys > static_cast<std::uint32_t>(layout().maxKeys)) {
-    fail(index_messages::kTooManyKeys,
-         {indexName(), toText(page), toText(keys), toText(layout().maxKeys)});
+    fail(index_messages::kTooManyKeys, {indexName(), toText(page), toText(keys), toText(layout().maxKeys)});
   }
 }
 
@@ -124,7 +122,8 @@ void TIndexTree::loadTree(const TIndexHeader& header) {
   std::vector<std::uint32_t> path;
   std::uint32_t page = header_.rootPage;
   for (;;) {
-    if (levels_.size() >= kMaxLevels) fail(index_messages::kTooDeep, {indexName(), toText(static_cast<long long>(kMaxLevels))});
+    if (levels_.size() >= kMaxLevels)
+      fail(index_messages::kTooDeep, {indexName(), toText(static_cast<long long>(kMaxLevels))});
     if (std::find(path.begin(), path.end(), page) != path.end()) {
       fail(index_messages::kPointsBack, {indexName(), toText(page)});
     }

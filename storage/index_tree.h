@@ -20,16 +20,16 @@
 // than the file can hold (pages shared between parents) also stops with EIndexError.
 #pragma once
 
+#include "storage/cursor.h"
+#include "storage/index_header.h"
+#include "storage/index_key.h"
+#include "storage/index_page.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "storage/cursor.h"
-#include "storage/index_header.h"
-#include "storage/index_key.h"
-#include "storage/index_page.h"
 
 namespace zoren::storage {
 
@@ -51,8 +51,7 @@ class TIndexTree {
   void removeEntry(std::int32_t record, std::span<const std::uint8_t> key);
   // When the key bytes differ (byte for byte, case-sensitive): removes the old entry of record
   // and inserts the new one.
-  void moveEntry(std::int32_t record, std::span<const std::uint8_t> oldKey,
-                 std::span<const std::uint8_t> newKey);
+  void moveEntry(std::int32_t record, std::span<const std::uint8_t> oldKey, std::span<const std::uint8_t> newKey);
 
   // Walking. first: before the first entry; last: after the last. next and prior return false
   // at the ends and leave the place after the last or before the first entry.
@@ -113,10 +112,8 @@ class TIndexTree {
   enum class Direction { None, Forward, Backward };
 
   void findPlace(const std::uint8_t* key, std::uint32_t record, Search search);
-  void insertAt(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
-                const std::uint8_t* key);
-  void splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record,
-                      const std::uint8_t* key);
+  void insertAt(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record, const std::uint8_t* key);
+  void splitAndInsert(TIndexPage& page, int at, std::uint32_t lower, std::uint32_t record, const std::uint8_t* key);
   void growNewRoot();
   void removeCurrent(TIndexPage& page);
   void passKeyUp(TIndexPage& page, const std::uint8_t* key);

@@ -8,8 +8,8 @@ std::string formatMessage(std::string_view pattern, std::initializer_list<std::s
   out.reserve(pattern.size() + 32);
   auto next = args.begin();
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const bool placeholder = pattern[i] == '%' && i + 1 < pattern.size() &&
-                             (pattern[i + 1] == 's' || pattern[i + 1] == 'd');
+    const bool placeholder =
+        pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd');
     if (placeholder && next != args.end()) {
       out.append(*next++);
       ++i;

@@ -47,29 +47,23 @@ namespace messages {
 
 // Texts with placeholders: "%s" and "%d" are both filled by formatMessage, in order.
 inline constexpr std::string_view kTableNotFound = "Open: Table file not found : %s";
-inline constexpr std::string_view kInvalidFieldCount =
-    "Invalid field count : %d (must be between 1 and 4095)";
-inline constexpr std::string_view kValueTooLong =
-    "Value is too long : %d characters (it can't be more than %d).";
+inline constexpr std::string_view kInvalidFieldCount = "Invalid field count : %d (must be between 1 and 4095)";
+inline constexpr std::string_view kValueTooLong = "Value is too long : %d characters (it can't be more than %d).";
 inline constexpr std::string_view kIndexUnknownField = "Index based on unknown field \"%s\"";
 inline constexpr std::string_view kCannotOpenIndex = "Cannot open index : \"%s\"";
 
 // Damaged table files: the engine's own texts for what a foreign or broken file can hold.
-inline constexpr std::string_view kTableTooShort =
-    "Invalid table file : %s (the file is shorter than its header)";
-inline constexpr std::string_view kHeaderBeyondFile =
-    "Invalid table file : %s (header length %d exceeds the file)";
+inline constexpr std::string_view kTableTooShort = "Invalid table file : %s (the file is shorter than its header)";
+inline constexpr std::string_view kHeaderBeyondFile = "Invalid table file : %s (header length %d exceeds the file)";
 inline constexpr std::string_view kRecordLengthMismatch =
     "Invalid table file : %s (record length %d does not match the fields, which need %d)";
 inline constexpr std::string_view kHeaderLengthMismatch =
     "Invalid table file : %s (header length %d does not match its %d fields, which need %d)";
-inline constexpr std::string_view kZeroLengthField =
-    "Invalid table file : %s (field %d has length 0)";
+inline constexpr std::string_view kZeroLengthField = "Invalid table file : %s (field %d has length 0)";
 inline constexpr std::string_view kTableTooWide =
     "Cannot create table : %s (header length %d or record length %d exceeds 65535)";
 inline constexpr std::string_view kNoSuchRecord = "Record not found : %s (record %d)";
-inline constexpr std::string_view kRecordBufferTooSmall =
-    "Invalid record buffer : %s (%d bytes is less than a record)";
+inline constexpr std::string_view kRecordBufferTooSmall = "Invalid record buffer : %s (%d bytes is less than a record)";
 
 // Files and the platform.
 inline constexpr std::string_view kOpenFailed = "Cannot open file : %s (%s)";
@@ -83,8 +77,7 @@ inline constexpr std::string_view kFileNotOpen = "File is not open : %s";
 
 // The dataset layer.
 inline constexpr std::string_view kFieldNotFound = "Field '%s' not found";
-inline constexpr std::string_view kFieldTypeMismatch =
-    "Type mismatch for field '%s', expecting: %s actual: %s";
+inline constexpr std::string_view kFieldTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
 inline constexpr std::string_view kDataSetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr std::string_view kDataSetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr std::string_view kNotEditing = "Dataset not in edit or insert mode";

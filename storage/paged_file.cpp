@@ -1,19 +1,17 @@
 // The paged file: header buffer, fixed-size pages numbered from 1, page count from the length.
 #include "storage/paged_file.h"
 
+#include "storage/common.h"
+#include "storage/messages.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <mutex>
 
-#include "storage/common.h"
-#include "storage/messages.h"
-
 namespace zoren::storage {
 
-std::string upperCaseFileName(const std::string& path) {
-  return folderOf(path) + toUpperAscii(fileNameOf(path));
-}
+std::string upperCaseFileName(const std::string& path) { return folderOf(path) + toUpperAscii(fileNameOf(path)); }
 
 namespace {
 
@@ -37,8 +35,8 @@ std::shared_ptr<Shared> sharedByPath(const std::string& path) {
 
 }  // namespace
 
-TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
-                       bool autoCreate, bool readOnly)
+TPagedFile::TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode, bool autoCreate,
+                       bool readOnly)
     : fileSystem_(fileSystem), fileName_(upperCaseFileName(fileName)), readOnly_(readOnly) {
   const std::string existing = fileSystem_.resolveCase(fileName_);
   if (fileSystem_.exists(existing)) {
@@ -98,8 +96,7 @@ std::int32_t TPagedFile::pageCount() {
     const std::uint64_t length = fileSize();
     const auto header = static_cast<std::uint64_t>(headerSize_);
     const std::uint64_t pages = length > header ? (length - header) / static_cast<std::uint64_t>(pageSize_) : 0;
-    pageCount_ = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(pages, std::numeric_limits<std::int32_t>::max()));
+    pageCount_ = static_cast<std::int32_t>(std::min<std::uint64_t>(pages, std::numeric_limits<std::int32_t>::max()));
     recountPages_ = false;
   }
   return pageCount_;

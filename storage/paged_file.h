@@ -31,13 +31,13 @@
 // already be spelt as it exists.
 #pragma once
 
+#include "storage/file.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "storage/file.h"
 
 namespace zoren::storage {
 
@@ -49,8 +49,7 @@ class TPagedFile {
   // missing one is created when autoCreate is set or mode is Create, otherwise this throws
   // StorageError "Open: Table file not found : <name>". In Create mode the file is emptied.
   // After: header size, page size and page count are 0, the header buffer is empty.
-  TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode,
-             bool autoCreate, bool readOnly);
+  TPagedFile(FileSystem& fileSystem, const std::string& fileName, PagedFileMode mode, bool autoCreate, bool readOnly);
   virtual ~TPagedFile();
   TPagedFile(const TPagedFile&) = delete;
   TPagedFile& operator=(const TPagedFile&) = delete;

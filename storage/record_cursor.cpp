@@ -26,8 +26,6 @@ bool TRecordCursor::prior() {
   return false;
 }
 
-void TRecordCursor::gotoRecord(std::int32_t r) {
-  current_ = std::clamp(r, 0, table_.recordCount() + 1);
-}
+void TRecordCursor::gotoRecord(std::int32_t r) { current_ = std::clamp(r, 0, table_.recordCount() + 1); }
 
 }  // namespace zoren::storage

@@ -1,16 +1,16 @@
 // The table dataset: opening, reading, posting, deleting and closing a table file.
 #include "storage/table_dataset.h"
 
-#include <algorithm>
-#include <cstring>
-#include <exception>
-
 #include "storage/codepage.h"
 #include "storage/common.h"
 #include "storage/index_errors.h"
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/record_cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
 
 namespace zoren::storage {
 namespace {
@@ -32,9 +32,7 @@ TTableDataset::~TTableDataset() {
   }
 }
 
-std::string TTableDataset::ComponentInfo() const {
-  return "ZOREN dBase table engine, version " + version_;
-}
+std::string TTableDataset::ComponentInfo() const { return "ZOREN dBase table engine, version " + version_; }
 
 void TTableDataset::requireClosed() const {
   if (Active()) throw EDataSetError(std::string(messages::kDataSetOpen));
@@ -73,16 +71,13 @@ std::string TTableDataset::translate(std::string_view text, bool toFile) const {
   return toFile ? toCodePage(text, CodePage::Cp852) : fromCodePage(text, CodePage::Cp852);
 }
 
-const TFieldDefs* TTableDataset::TableFieldDefs() const {
-  return table_ ? &table_->fieldDefs() : nullptr;
-}
+const TFieldDefs* TTableDataset::TableFieldDefs() const { return table_ ? &table_->fieldDefs() : nullptr; }
 
 // ---- opening and closing ---------------------------------------------------------------------
 
 void TTableDataset::internalOpen() {
   if (tableName_.empty()) throw EDataSetError(std::string(messages::kNoTableName));
-  table_ = registry_.open(tableFilePath(), PagedFileMode::Open, openMode_ != TOpenMode::omNormal,
-                          readOnly_);
+  table_ = registry_.open(tableFilePath(), PagedFileMode::Open, openMode_ != TOpenMode::omNormal, readOnly_);
   missingRecords_ = table_->missingRecords();
   table_->setSyncDeferred(deferSync_);
   table_->setAppendsHeld(deferSync_);
@@ -273,9 +268,7 @@ void TTableDataset::internalDelete(DataRow& row) {
   table_->updateRecord(row.position.record, row.record);
 }
 
-void TTableDataset::internalGotoBookmark(const TBookmark& bookmark) {
-  cursor_->gotoPosition(bookmark);
-}
+void TTableDataset::internalGotoBookmark(const TBookmark& bookmark) { cursor_->gotoPosition(bookmark); }
 
 std::int32_t TTableDataset::cursorRecordCount() { return cursor_->sequentialCount(); }
 

@@ -12,15 +12,15 @@
 // of the folder is kept: only file names are matched without regard to case.
 #pragma once
 
+#include "storage/dataset.h"
+#include "storage/table_file.h"
+#include "storage/table_registry.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "storage/dataset.h"
-#include "storage/table_file.h"
-#include "storage/table_registry.h"
 
 namespace zoren::storage {
 

@@ -1,9 +1,9 @@
 // Where a table dataset's files are: the full folder from FilePath and the program directory.
-#include <algorithm>
-#include <filesystem>
-
 #include "storage/common.h"
 #include "storage/table_dataset.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace zoren::storage {
 namespace {
@@ -14,8 +14,8 @@ std::string withSlashes(std::string path) {
 }
 
 bool isAbsolute(const std::string& path) {
-  const bool drive = path.size() >= 2 && path[1] == ':' &&
-                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  const bool drive =
+      path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   return drive || (!path.empty() && path.front() == '/');
 }
 
@@ -30,7 +30,8 @@ std::string normalFolder(const std::string& folder) {
   // A folder from the root is absolute as it stands (on Windows too, where absolute() would put
   // the current drive before it).
   const std::filesystem::path path(folder);
-  const std::filesystem::path absolute = !folder.empty() && folder.front() == '/' ? path : std::filesystem::absolute(path);
+  const std::filesystem::path absolute =
+      !folder.empty() && folder.front() == '/' ? path : std::filesystem::absolute(path);
   return withTrailingSlash(absolute.lexically_normal().generic_string());
 }
 

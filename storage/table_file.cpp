@@ -1,13 +1,13 @@
 // The table file: header and field list, table creation, records and the end marker.
 #include "storage/table_file.h"
 
-#include <algorithm>
-#include <cstring>
-#include <limits>
-
 #include "storage/common.h"
 #include "storage/field_codec.h"
 #include "storage/messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace zoren::storage {
 namespace {
@@ -52,8 +52,8 @@ std::string normaliseTableName(const std::string& path) {
   return folderOf(path) + name + ".dbf";
 }
 
-TTableFile::TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName,
-                       PagedFileMode mode, bool autoCreate, bool readOnly)
+TTableFile::TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName, PagedFileMode mode,
+                       bool autoCreate, bool readOnly)
     : TPagedFile(fileSystem, fileName, mode, autoCreate, readOnly), clock_(clock) {
   const std::uint64_t length = fileSize();
   if (length == 0) return;
@@ -102,8 +102,8 @@ void TTableFile::readFieldList() {
   }
   TFieldDefs read;
   for (std::int32_t i = 0; i < count; ++i) {
-    const auto descriptor = header().subspan(
-        static_cast<std::size_t>(layout.first + i * layout.size), static_cast<std::size_t>(layout.size));
+    const auto descriptor = header().subspan(static_cast<std::size_t>(layout.first + i * layout.size),
+                                             static_cast<std::size_t>(layout.size));
     const auto* nameBytes = reinterpret_cast<const char*>(descriptor.data());
     const std::string name = toUpperAscii(std::string(nameBytes, strnlen(nameBytes, layout.nameBytes)));
     const auto letter = static_cast<char>(descriptor[layout.letter]);
@@ -119,8 +119,8 @@ void TTableFile::readFieldList() {
     read.add(std::move(def));
   }
   if (read.recordLength() != pageSize()) {
-    corruptError(formatMessage(messages::kRecordLengthMismatch,
-                               {fileName(), toText(pageSize()), toText(read.recordLength())}));
+    corruptError(
+        formatMessage(messages::kRecordLengthMismatch, {fileName(), toText(pageSize()), toText(read.recordLength())}));
   }
   fields_ = std::move(read);
   scratch_.assign(static_cast<std::size_t>(pageSize()), kLiveRecord);
@@ -134,8 +134,8 @@ void TTableFile::createTable(const TFieldDefs& defs) {
   const std::int32_t headerLength = kHeaderSize * count + kHeaderSize + 1;
   const std::int32_t recordLength = defs.recordLength();
   if (headerLength > kMaxLength || recordLength > kMaxLength) {
-    throw ETableFileError(formatMessage(messages::kTableTooWide,
-                                        {fileName(), toText(headerLength), toText(recordLength)}));
+    throw ETableFileError(
+        formatMessage(messages::kTableTooWide, {fileName(), toText(headerLength), toText(recordLength)}));
   }
 
   file().setSize(0);
@@ -157,8 +157,7 @@ void TTableFile::createTable(const TFieldDefs& defs) {
     fields_.add(def);
     writePage(i + 1, descriptor);
   }
-  writeByte(static_cast<std::uint64_t>(kHeaderSize) * static_cast<std::uint64_t>(count + 1),
-            kHeaderTerminator);
+  writeByte(static_cast<std::uint64_t>(kHeaderSize) * static_cast<std::uint64_t>(count + 1), kHeaderTerminator);
   putLE16(header(), 10, static_cast<std::uint16_t>(recordLength));
   putLE16(header(), 8, static_cast<std::uint16_t>(headerLength));
   TPagedFile::writeHeader();
@@ -193,7 +192,8 @@ void TTableFile::writeHeader() {
 
 void TTableFile::requireRecordBuffer(std::size_t size) const {
   if (!hasFieldList() || size < static_cast<std::size_t>(pageSize())) {
-    throw ETableFileError(formatMessage(messages::kRecordBufferTooSmall, {fileName(), toText(static_cast<long long>(size))}));
+    throw ETableFileError(
+        formatMessage(messages::kRecordBufferTooSmall, {fileName(), toText(static_cast<long long>(size))}));
   }
 }
 
@@ -411,8 +411,7 @@ void TTableFile::syncAll() {
   for (const auto& index : indexes_) index->sync();
 }
 
-FieldValue TTableFile::getFieldValue(int field, FieldType type,
-                                     std::span<const std::uint8_t> record) const {
+FieldValue TTableFile::getFieldValue(int field, FieldType type, std::span<const std::uint8_t> record) const {
   return zoren::storage::getFieldValue(fields_[static_cast<std::size_t>(field)], type, record, clock_);
 }
 

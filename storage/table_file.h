@@ -54,17 +54,17 @@
 // left to sync(), and to closing.
 #pragma once
 
+#include "storage/cursor.h"
+#include "storage/field_def.h"
+#include "storage/paged_file.h"
+#include "storage/value.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "storage/cursor.h"
-#include "storage/field_def.h"
-#include "storage/paged_file.h"
-#include "storage/value.h"
 
 namespace zoren::storage {
 
@@ -112,8 +112,8 @@ class TTableFile : public TPagedFile {
   // Opens (or, as TPagedFile decides, creates or empties) the file and reads its header and
   // field list. An empty file, or one whose header or record length is 0, opens without a field
   // list (hasFieldList() false) until createTable. Throws ETableFileError for a damaged file.
-  TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName,
-             PagedFileMode mode, bool autoCreate, bool readOnly);
+  TTableFile(FileSystem& fileSystem, const Clock& clock, const std::string& fileName, PagedFileMode mode,
+             bool autoCreate, bool readOnly);
   ~TTableFile() override;
 
   int level() const { return level_; }
@@ -176,8 +176,7 @@ class TTableFile : public TPagedFile {
   // The field whose name equals name compared in upper case; -1 when none.
   int findField(std::string_view name) const { return fields_.indexOf(name); }
   FieldValue getFieldValue(int field, FieldType type, std::span<const std::uint8_t> record) const;
-  void setFieldValue(int field, FieldType type, std::span<std::uint8_t> record,
-                     const FieldValue& value) const;
+  void setFieldValue(int field, FieldType type, std::span<std::uint8_t> record, const FieldValue& value) const;
 
   // A fresh record: blanks throughout (level 5 and above: zeros with a blank deletion flag and
   // each auto-increment field set to its next value).

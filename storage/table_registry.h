@@ -6,29 +6,26 @@
 // FailingFileSystem and a FixedClock; the program uses global(), the real disk and clock.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "storage/file.h"
 #include "storage/table_file.h"
 #include "storage/value.h"
+
+#include <memory>
+#include <string>
 
 namespace zoren::storage {
 
 class TTableRegistry {
  public:
-  TTableRegistry(FileSystem& fileSystem, const Clock& clock)
-      : fileSystem_(fileSystem), clock_(clock) {}
+  TTableRegistry(FileSystem& fileSystem, const Clock& clock) : fileSystem_(fileSystem), clock_(clock) {}
 
   // The program's registry: the real disk and the system clock.
   static TTableRegistry& global();
 
   // Opens the table file named tableName (normalised: extension ".dbf", file name in upper case
   // on disk). See TTableFile for what opening does and throws.
-  std::unique_ptr<TTableFile> open(const std::string& tableName, PagedFileMode mode,
-                                   bool autoCreate, bool readOnly) {
-    return std::make_unique<TTableFile>(fileSystem_, clock_, normaliseTableName(tableName), mode,
-                                        autoCreate, readOnly);
+  std::unique_ptr<TTableFile> open(const std::string& tableName, PagedFileMode mode, bool autoCreate, bool readOnly) {
+    return std::make_unique<TTableFile>(fileSystem_, clock_, normaliseTableName(tableName), mode, autoCreate, readOnly);
   }
 
   FileSystem& fileSystem() const { return fileSystem_; }

@@ -43,8 +43,8 @@ std::int64_t daysBeforeYear(std::int64_t year) {
 }  // namespace
 
 bool isValidDate(const CivilDate& date) {
-  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= daysInMonth(date.year, date.month);
+  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= daysInMonth(date.year, date.month);
 }
 
 DayNumber toDayNumber(const CivilDate& date) {

@@ -66,9 +66,7 @@ std::optional<CivilDate> toCivilDate(DayNumber n);
 
 using FieldValue = std::variant<std::monostate, std::string, std::int64_t, bool, double, DayNumber>;
 
-inline bool hasValue(const FieldValue& value) {
-  return !std::holds_alternative<std::monostate>(value);
-}
+inline bool hasValue(const FieldValue& value) { return !std::holds_alternative<std::monostate>(value); }
 
 // The clock that supplies today's local date (table header dates, two-digit years). Tests fix it.
 class Clock {

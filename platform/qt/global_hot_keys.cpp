@@ -98,7 +98,8 @@ bool GlobalHotKeys::grab(HotKey key) {
   for (const unsigned locks : {0U, unsigned{XCB_MOD_MASK_LOCK}, unsigned{XCB_MOD_MASK_2}, kLockBits}) {
     const auto mask = static_cast<std::uint16_t>(modifiers | locks);
     const std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(
-        connection, xcb_grab_key_checked(connection, 1, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+        connection,
+        xcb_grab_key_checked(connection, 1, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     if (error) {
       for (const unsigned done : granted) xcb_ungrab_key(connection, keycode, root, static_cast<std::uint16_t>(done));
       xcb_flush(connection);

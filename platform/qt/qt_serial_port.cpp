@@ -44,8 +44,8 @@ bool isFatal(QSerialPort::SerialPortError error) {
          error == QSerialPort::DeviceNotFoundError;
 }
 
-const QString kHungUp = QStringLiteral(
-    "Zařízení na druhé straně linky se odpojilo (vytažený kabel, vypnuté nebo odebrané zařízení).");
+const QString kHungUp =
+    QStringLiteral("Zařízení na druhé straně linky se odpojilo (vytažený kabel, vypnuté nebo odebrané zařízení).");
 
 }  // namespace
 
@@ -114,8 +114,7 @@ std::optional<LineStates> QtSerialPort::lineStates() const {
     port_->clearError();
     return std::nullopt;
   }
-  return LineStates{pins.testFlag(QSerialPort::ClearToSendSignal),
-                    pins.testFlag(QSerialPort::DataSetReadySignal),
+  return LineStates{pins.testFlag(QSerialPort::ClearToSendSignal), pins.testFlag(QSerialPort::DataSetReadySignal),
                     pins.testFlag(QSerialPort::DataCarrierDetectSignal),
                     pins.testFlag(QSerialPort::RingIndicatorSignal)};
 }

@@ -36,8 +36,8 @@ QSettings& QtSettingsStore::settingsFor(const QString& keyPath, QString& group) 
     } else if (!file.isEmpty()) {
       settings = std::make_unique<QSettings>(file, QSettings::NativeFormat);
     } else {
-      settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("ZOREN"), QStringLiteral("zoren"));
+      settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZOREN"),
+                                             QStringLiteral("zoren"));
     }
   }
   return *settings;

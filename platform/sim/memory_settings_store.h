@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 
 #include <QHash>
+
 #include <utility>
 
 namespace zoren::platform {

@@ -8,9 +8,7 @@
 
 namespace zoren::platform {
 
-void ScriptedDialogs::queueAnswer(DialogAnswer answer, int openForMs) {
-  queued_.push_back({answer, openForMs});
-}
+void ScriptedDialogs::queueAnswer(DialogAnswer answer, int openForMs) { queued_.push_back({answer, openForMs}); }
 
 DialogAnswer ScriptedDialogs::show(DialogIcon icon, const QString& text, DialogButtons buttons) {
   const bool isQuestion = buttons == DialogButtons::YesNo;

@@ -4,13 +4,13 @@
 // files, so tests can check what the engine does when the platform lets it down.
 #pragma once
 
+#include "storage/file.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "storage/file.h"
 
 namespace zoren::storage {
 

@@ -1,6 +1,6 @@
 // A file system that fails on demand, for tests of a full disk and of files that will not open.
-#include "storage/testing/file_doubles.h"
 #include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {
@@ -65,8 +65,7 @@ class FailingFile : public File {
 
 }  // namespace
 
-FailingFileSystem::FailingFileSystem(FileSystem& inner)
-    : inner_(inner), budget_(std::make_shared<Budget>()) {}
+FailingFileSystem::FailingFileSystem(FileSystem& inner) : inner_(inner), budget_(std::make_shared<Budget>()) {}
 
 void FailingFileSystem::failWritesAfter(std::uint64_t bytes) {
   budget_->diskFull = true;
@@ -101,15 +100,9 @@ std::unique_ptr<File> FailingFileSystem::create(const std::string& path) {
 
 bool FailingFileSystem::exists(const std::string& path) { return inner_.exists(path); }
 void FailingFileSystem::remove(const std::string& path) { inner_.remove(path); }
-void FailingFileSystem::rename(const std::string& from, const std::string& to) {
-  inner_.rename(from, to);
-}
-void FailingFileSystem::setReadOnly(const std::string& path, bool readOnly) {
-  inner_.setReadOnly(path, readOnly);
-}
+void FailingFileSystem::rename(const std::string& from, const std::string& to) { inner_.rename(from, to); }
+void FailingFileSystem::setReadOnly(const std::string& path, bool readOnly) { inner_.setReadOnly(path, readOnly); }
 bool FailingFileSystem::isReadOnly(const std::string& path) { return inner_.isReadOnly(path); }
-std::string FailingFileSystem::resolveCase(const std::string& path) {
-  return inner_.resolveCase(path);
-}
+std::string FailingFileSystem::resolveCase(const std::string& path) { return inner_.resolveCase(path); }
 
 }  // namespace zoren::storage

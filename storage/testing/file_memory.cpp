@@ -1,10 +1,10 @@
 // Files held in memory, for tests.
+#include "storage/common.h"
+#include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "storage/common.h"
-#include "storage/testing/file_doubles.h"
-#include "storage/messages.h"
 
 namespace zoren::storage {
 

@@ -3,10 +3,9 @@
 // correction mode and starts the motor again; the corrected counting saves with the pieces that
 // were really counted.
 #include "console_fixture.h"
-#include "stored_rows.h"
-
 #include "machine/machine.h"
 #include "machine/sim_link.h"
+#include "stored_rows.h"
 
 namespace zoren::counting::testing {
 namespace {
@@ -58,33 +57,34 @@ class BlokovaniTest : public ConsoleFixture {
 TEST_F(BlokovaniTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountingSavesWhatWasCounted) {
   countAndBlock({{U, 120}, {Z, 7}});
   bool finished = false;
-  whenTrue([this] { return wizard.visible(); }, [&] {
-    EXPECT_EQ(wizard.page(), 1);
-    EXPECT_FALSE(wizard.konecnikVisible());
-    for (const Channel channel : settings::kChannels) {
-      EXPECT_FALSE(wizard.box(channel).checked);
-      EXPECT_TRUE(wizard.box(channel).enabled);
-    }
-    EXPECT_EQ(wizard.box(Channel::U).caption, QStringLiteral("1Kč"));
-    EXPECT_EQ(wizard.box(Channel::Z).caption, QStringLiteral("50Kč"));
+  whenTrue([this] { return wizard.visible(); },
+           [&] {
+             EXPECT_EQ(wizard.page(), 1);
+             EXPECT_FALSE(wizard.konecnikVisible());
+             for (const Channel channel : settings::kChannels) {
+               EXPECT_FALSE(wizard.box(channel).checked);
+               EXPECT_TRUE(wizard.box(channel).enabled);
+             }
+             EXPECT_EQ(wizard.box(Channel::U).caption, QStringLiteral("1Kč"));
+             EXPECT_EQ(wizard.box(Channel::Z).caption, QStringLiteral("50Kč"));
 
-    wizard.NextBtnClick();  // entering page 2 runs the reset step with no box marked
-    EXPECT_EQ(wizard.page(), 2);
-    EXPECT_TRUE(wizard.nextEnabled());
-    EXPECT_TRUE(dialogs.shown().empty());  // the machine answered within the second
-    EXPECT_TRUE(counting.counting().correctionMode);
-    EXPECT_FALSE(counting.stopState().trackBlocked);
+             wizard.NextBtnClick();  // entering page 2 runs the reset step with no box marked
+             EXPECT_EQ(wizard.page(), 2);
+             EXPECT_TRUE(wizard.nextEnabled());
+             EXPECT_TRUE(dialogs.shown().empty());  // the machine answered within the second
+             EXPECT_TRUE(counting.counting().correctionMode);
+             EXPECT_FALSE(counting.stopState().trackBlocked);
 
-    wizard.bbuClick();
-    wizard.bbzClick();
-    EXPECT_TRUE(counting.counting().corrected(Channel::U));
-    wizard.NextBtnClick();
-    EXPECT_EQ(wizard.page(), 3);
-    EXPECT_TRUE(wizard.konecnikVisible());
-    EXPECT_FALSE(wizard.nextEnabled());
-    wizard.konecnikClick();
-    finished = true;
-  });
+             wizard.bbuClick();
+             wizard.bbzClick();
+             EXPECT_TRUE(counting.counting().corrected(Channel::U));
+             wizard.NextBtnClick();
+             EXPECT_EQ(wizard.page(), 3);
+             EXPECT_TRUE(wizard.konecnikVisible());
+             EXPECT_FALSE(wizard.nextEnabled());
+             wizard.konecnikClick();
+             finished = true;
+           });
   operate(3000);
   ASSERT_TRUE(finished);
   EXPECT_FALSE(wizard.visible());
@@ -120,27 +120,29 @@ TEST_F(BlokovaniTest, FirstBlockageResetsTheMarkedChannelsAndTheCorrectedCountin
 
 TEST_F(BlokovaniTest, ASecondBlockageKeepsTheChannelCorrectedEarlierMarkedAndResetsItAtOnce) {
   countAndBlock({{U, 120}});
-  whenTrue([this] { return wizard.visible(); }, [this] {
-    wizard.NextBtnClick();
-    wizard.bbuClick();
-    wizard.NextBtnClick();
-    wizard.konecnikClick();
-  });
+  whenTrue([this] { return wizard.visible(); },
+           [this] {
+             wizard.NextBtnClick();
+             wizard.bbuClick();
+             wizard.NextBtnClick();
+             wizard.konecnikClick();
+           });
   operate(3000);
   ASSERT_FALSE(wizard.visible());
   machine.countCoins(U, 620);
   machine.blockTrack();
   bool checked = false;
-  whenTrue([this] { return wizard.visible(); }, [&] {
-    EXPECT_TRUE(wizard.box(Channel::U).checked);
-    EXPECT_FALSE(wizard.box(Channel::U).enabled);
-    wizard.bbuClick();  // disabled: no change
-    EXPECT_TRUE(counting.counting().corrected(Channel::U));
-    EXPECT_TRUE(wizard.box(Channel::V).enabled);
-    wizard.NextBtnClick();
-    wizard.CloseBtnClick();
-    checked = true;
-  });
+  whenTrue([this] { return wizard.visible(); },
+           [&] {
+             EXPECT_TRUE(wizard.box(Channel::U).checked);
+             EXPECT_FALSE(wizard.box(Channel::U).enabled);
+             wizard.bbuClick();  // disabled: no change
+             EXPECT_TRUE(counting.counting().corrected(Channel::U));
+             EXPECT_TRUE(wizard.box(Channel::V).enabled);
+             wizard.NextBtnClick();
+             wizard.CloseBtnClick();
+             checked = true;
+           });
   operate(3000);
   ASSERT_TRUE(checked);
   EXPECT_EQ(wizardLinesSent(), (QStringList{QString(), QStringLiteral(" R=U"), QStringLiteral(" R=U")}));
@@ -152,27 +154,28 @@ TEST_F(BlokovaniTest, ASecondBlockageKeepsTheChannelCorrectedEarlierMarkedAndRes
 TEST_F(BlokovaniTest, AMachineThatIsOffFailsTheOneSecondTestAndTheWizardStaysOnItsFirstPage) {
   countAndBlock({{U, 5}});
   bool tested = false;
-  whenTrue([this] { return wizard.visible(); }, [&] {
-    machine.switchOff();
-    scheduler.wait(100);  // the last report on its way arrives
-    const std::int64_t before = scheduler.elapsedMs();
-    wizard.NextBtnClick();
-    EXPECT_GE(scheduler.elapsedMs() - before, 1000);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Počítačka je vypnuta.\rZapněte ji, prosím.")});
-    EXPECT_EQ(dialogs.shown().back().icon, platform::DialogIcon::Error);
-    EXPECT_EQ(wizard.page(), 1);
-    EXPECT_TRUE(wizard.nextEnabled());
-    // The reset line goes out all the same, and the stop's blocked track is cleared.
-    EXPECT_EQ(sentLines().back(), QString());
-    EXPECT_FALSE(counting.stopState().trackBlocked);
+  whenTrue([this] { return wizard.visible(); },
+           [&] {
+             machine.switchOff();
+             scheduler.wait(100);  // the last report on its way arrives
+             const std::int64_t before = scheduler.elapsedMs();
+             wizard.NextBtnClick();
+             EXPECT_GE(scheduler.elapsedMs() - before, 1000);
+             EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Počítačka je vypnuta.\rZapněte ji, prosím.")});
+             EXPECT_EQ(dialogs.shown().back().icon, platform::DialogIcon::Error);
+             EXPECT_EQ(wizard.page(), 1);
+             EXPECT_TRUE(wizard.nextEnabled());
+             // The reset line goes out all the same, and the stop's blocked track is cleared.
+             EXPECT_EQ(sentLines().back(), QString());
+             EXPECT_FALSE(counting.stopState().trackBlocked);
 
-    machine.switchOn();
-    wizard.NextBtnClick();
-    EXPECT_EQ(wizard.page(), 2);
-    EXPECT_EQ(dialogs.shown().size(), 1u);
-    wizard.CloseBtnClick();
-    tested = true;
-  });
+             machine.switchOn();
+             wizard.NextBtnClick();
+             EXPECT_EQ(wizard.page(), 2);
+             EXPECT_EQ(dialogs.shown().size(), 1u);
+             wizard.CloseBtnClick();
+             tested = true;
+           });
   operate(4000);
   EXPECT_TRUE(tested);
 }

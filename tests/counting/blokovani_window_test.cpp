@@ -2,9 +2,8 @@
 // follow the logic page by page, the hopper boxes stand Z … U from left to right with the coin
 // values, a click on a box marks its channel, "Dokončit - spustit motor" starts the motor, and
 // "Zavřít" or Escape closes it on any page.
-#include "counting/blokovani_window.h"
-
 #include "console_fixture.h"
+#include "counting/blokovani_window.h"
 #include "tests/support/widgets.h"
 
 #include <QCheckBox>
@@ -32,10 +31,11 @@ class BlokovaniWindowTest : public ConsoleFixture {
   // Ctrl+Alt+B; the operator works the wizard once it is up. Returns when the wizard is closed.
   void blockTrack(const std::function<void()>& operatorActs) {
     bool acted = false;
-    whenTrue([this] { return window.isVisible(); }, [&] {
-      operatorActs();
-      acted = true;
-    });
+    whenTrue([this] { return window.isVisible(); },
+             [&] {
+               operatorActs();
+               acted = true;
+             });
     counting.hotKeyCtrlAltB();
     scheduler.wait(1000);
     ASSERT_TRUE(acted);
@@ -69,18 +69,19 @@ TEST_F(BlokovaniWindowTest, ThePagesFollowTheWizardAndFinishStartsTheMotor) {
     for (const QLabel* label : window.findChild<QWidget*>(QStringLiteral("Uvod"))->findChildren<QLabel*>()) {
       texts << label->text();
     }
-    EXPECT_EQ(texts,
-              (QStringList{
-                  QStringLiteral("Jsem pomocník pro odstranění problému se zablokovanou třídící dráhou,\nkterý Vám pomůže "
-                                 "odstranit vzniklý problém a správně dopočítat mince k danému zdroji."),
-                  QStringLiteral("Blokace dráhy !"),
-                  QStringLiteral(
-                      "Postup:\n1. vypněte počítačku\n2. všimněte si, která čidla na dráze jsou nebo mohla být "
-                      "blokována mincemi - budou vynulována\n3. vysuňte zásobníky s mincemi, aby do nich nedopadaly "
-                      "zablokované mince z dráhy\n4. vyberte zablokované mince z třídící dráhy a vhoďte je zpátky do "
-                      "násypky\n5. odstraňte příčinu zablokování, např. poškozenou minci, nečistotu\n6. zkontrolujte, "
-                      "zda mince nepřepadly mimo zásobníky\n7. zasuňte zásobníky\n8. zapněte počítačku\n9. pokračujte "
-                      "- tlačítko další ")}));
+    EXPECT_EQ(
+        texts,
+        (QStringList{
+            QStringLiteral("Jsem pomocník pro odstranění problému se zablokovanou třídící dráhou,\nkterý Vám pomůže "
+                           "odstranit vzniklý problém a správně dopočítat mince k danému zdroji."),
+            QStringLiteral("Blokace dráhy !"),
+            QStringLiteral(
+                "Postup:\n1. vypněte počítačku\n2. všimněte si, která čidla na dráze jsou nebo mohla být "
+                "blokována mincemi - budou vynulována\n3. vysuňte zásobníky s mincemi, aby do nich nedopadaly "
+                "zablokované mince z dráhy\n4. vyberte zablokované mince z třídící dráhy a vhoďte je zpátky do "
+                "násypky\n5. odstraňte příčinu zablokování, např. poškozenou minci, nečistotu\n6. zkontrolujte, "
+                "zda mince nepřepadly mimo zásobníky\n7. zasuňte zásobníky\n8. zapněte počítačku\n9. pokračujte "
+                "- tlačítko další ")}));
 
     nextWithTheMachineOn();
     EXPECT_EQ(shownPage(), QStringLiteral("Nulovani"));

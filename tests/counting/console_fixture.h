@@ -16,7 +16,6 @@
 #include "settings/settings_record.h"
 #include "storage/table_dataset.h"
 #include "storage/testing/file_doubles.h"
-
 #include "tests/support/sim_console.h"
 #include "tests/support/transfer_log_lines.h"
 

@@ -120,7 +120,9 @@ TEST(CountingRemarkTest, TheNoteAloneOrTheBlockageRemarkCutToTheFieldsLength) {
   const Case cases[] = {
       {QStringLiteral("Pozn"), false, {true}, QStringLiteral("Pozn")},
       {QString(120, QLatin1Char('x')), false, {}, QString(100, QLatin1Char('x'))},
-      {QStringLiteral("Pozn"), true, {true, false, false, false, false, true},
+      {QStringLiteral("Pozn"),
+       true,
+       {true, false, false, false, false, true},
        QStringLiteral("Pozn Blokace třídící dráhy. Dráha:1 Dráha:50\rPozn")},
       {QString(), true, {}, QStringLiteral(" Blokace třídící dráhy.\r")},
       {longNote, true, {true}, (longNote + QStringLiteral(" Blokace třídící dráhy.")).left(100)},
@@ -197,7 +199,7 @@ TEST_F(CountingSaverTest, WithoutASourceNothingIsSavedResetOrSaid) {
 TEST_F(CountingSaverTest, AFullDiskAtAnyByteLeavesNothingHalfWrittenAndTheCountingUnsaved) {
   settingsRecord.setFlag(settings::Setting::nulovani, false);
   ASSERT_TRUE(saver.saveCounting(true));  // one record already there
-  report({130, 210, 304, 43, 52, 61});  // more coins: the next counting
+  report({130, 210, 304, 43, 52, 61});    // more coins: the next counting
   counting.selectSource(QStringLiteral("Automat 2"));
   counting.setInput(CountingInput::Note, QStringLiteral("Druhé"));
   sentLines();
@@ -276,17 +278,51 @@ TEST_F(CountingSaverTest, AnotherDBaseReaderReadsTheSavedRecordAsTheConsoleWrote
                 folder.filePath(QStringLiteral("ZOREDATA.DBF"))});
   ASSERT_TRUE(reader.waitForFinished(30000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-  const QStringList fields = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList fields =
+      QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   // Z corrected with an all-zero snapshot: 0 − 0 + 61 − 0 pieces.
-  const QStringList expected = {
-      "SIFRA=True", "DAT_PC=datetime.date(2026, 12, 9)", "DAT_WORKER=datetime.date(2026, 12, 1)",
-      "PORIDIL='Šťastný'", "ZDROJ='Automat 1'", "ZORENSUMA=" + counting.sumicka() + ".0", "BANKOVKY=250.0",
-      "POZNAMKA='Pátek Blokace třídící dráhy. Dráha:50\\rPátek'", "INVENTURA=12.5", "P1=25.0", "P2=10.0",
-      "P3=4.0", "P4=3.0", "P5=2.0", "P6=61.0", "CIDLOU=125.0", "CIDLOV=210.0", "CIDLOW=304.0", "CIDLOX=43.0",
-      "CIDLOY=52.0", "CIDLOZ=61.0", "UDAVKA=1000.0", "VDAVKA=1000.0", "WDAVKA=1000.0", "XDAVKA=500.0",
-      "YDAVKA=500.0", "ZDAVKA=500.0", "H1=1.0", "H2=2.0", "H3=5.0", "H4=10.0", "H5=20.0", "H6=50.0",
-      "REZERVACH=''", "REZERVALOG=None", "REZERVAFL1=None", "REZERVAFL2=None", "REZERVAFL3=None",
-      "REZERVAFL4=None", "REZERVAFL5=None", "REZERVAFL6=None", "REZERVAFL7=None"};
+  const QStringList expected = {"SIFRA=True",
+                                "DAT_PC=datetime.date(2026, 12, 9)",
+                                "DAT_WORKER=datetime.date(2026, 12, 1)",
+                                "PORIDIL='Šťastný'",
+                                "ZDROJ='Automat 1'",
+                                "ZORENSUMA=" + counting.sumicka() + ".0",
+                                "BANKOVKY=250.0",
+                                "POZNAMKA='Pátek Blokace třídící dráhy. Dráha:50\\rPátek'",
+                                "INVENTURA=12.5",
+                                "P1=25.0",
+                                "P2=10.0",
+                                "P3=4.0",
+                                "P4=3.0",
+                                "P5=2.0",
+                                "P6=61.0",
+                                "CIDLOU=125.0",
+                                "CIDLOV=210.0",
+                                "CIDLOW=304.0",
+                                "CIDLOX=43.0",
+                                "CIDLOY=52.0",
+                                "CIDLOZ=61.0",
+                                "UDAVKA=1000.0",
+                                "VDAVKA=1000.0",
+                                "WDAVKA=1000.0",
+                                "XDAVKA=500.0",
+                                "YDAVKA=500.0",
+                                "ZDAVKA=500.0",
+                                "H1=1.0",
+                                "H2=2.0",
+                                "H3=5.0",
+                                "H4=10.0",
+                                "H5=20.0",
+                                "H6=50.0",
+                                "REZERVACH=''",
+                                "REZERVALOG=None",
+                                "REZERVAFL1=None",
+                                "REZERVAFL2=None",
+                                "REZERVAFL3=None",
+                                "REZERVAFL4=None",
+                                "REZERVAFL5=None",
+                                "REZERVAFL6=None",
+                                "REZERVAFL7=None"};
   EXPECT_EQ(fields, expected);
 }
 

@@ -2,9 +2,8 @@
 // and their prompt, the hot keys, and the parts it reaches (saving, the save confirmation window
 // and the jam wizard) as the program wires them.
 #include "console_fixture.h"
-#include "stored_rows.h"
-
 #include "platform/observable.h"
+#include "stored_rows.h"
 
 #include <vector>
 
@@ -25,7 +24,8 @@ class Form1Test : public ConsoleFixture {
   // The countings saved so far: correct or wrong, in the order they were saved.
   std::vector<bool> saves() {
     std::vector<bool> correct;
-    for (const StoredRow& row : storedRows(table, registry, programDirectory).byRecord) correct.push_back(flag(row, "SIFRA"));
+    for (const StoredRow& row : storedRows(table, registry, programDirectory).byRecord)
+      correct.push_back(flag(row, "SIFRA"));
     return correct;
   }
 
@@ -41,10 +41,12 @@ class Form1Test : public ConsoleFixture {
     if (!wizard.visible() || wizardShown_) return;
     wizardShown_ = true;
     ++wizardOpenings;
-    scheduler.post([this] {
-      wizardShown_ = false;
-      wizard.CloseBtnClick();
-    }, 0);
+    scheduler.post(
+        [this] {
+          wizardShown_ = false;
+          wizard.CloseBtnClick();
+        },
+        0);
   });
 
  private:

@@ -8,18 +8,17 @@ namespace {
 
 class OpravTest : public ConsoleFixture {
  protected:
-  OpravTest() {
-    countingReadyToSave();
-  }
+  OpravTest() { countingReadyToSave(); }
 
   // "Chybné počítání" on the stop prompt, with the operator's edits and answer once the window is up.
   void wrongCounting(const std::function<void()>& operatorActs) {
     counting.stopPrompt().show();
     bool answered = false;
-    whenTrue([this] { return confirmation.visible(); }, [&] {
-      operatorActs();
-      answered = true;
-    });
+    whenTrue([this] { return confirmation.visible(); },
+             [&] {
+               operatorActs();
+               answered = true;
+             });
     counting.wrongCountingClick();
     ASSERT_TRUE(answered);
   }
@@ -57,7 +56,9 @@ TEST_F(OpravTest, NeSavesAWrongCountingWithTheMainWindowsInputs) {
 
 TEST_F(OpravTest, AnoSavesACorrectCountingWithTheCorrectedInputs) {
   QString sourceShownDuringSave;
-  table.AfterPost = [this, &sourceShownDuringSave](storage::TDataSet&) { sourceShownDuringSave = counting.inputs().source; };
+  table.AfterPost = [this, &sourceShownDuringSave](storage::TDataSet&) {
+    sourceShownDuringSave = counting.inputs().source;
+  };
   wrongCounting([this] {
     confirmation.selectSource(QStringLiteral("Automat 2"));
     confirmation.setInput(CountingInput::Banknotes, QString());

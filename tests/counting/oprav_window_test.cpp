@@ -2,10 +2,9 @@
 // shows the main window's inputs and its own source list, takes the operator's edits into its
 // logic, saves as correct with them on "&Ano", saves as wrong on "&Ne" (the default button), and
 // cannot be left without an answer.
+#include "console_fixture.h"
 #include "counting/oprav_window.h"
 #include "counting/stopka_window.h"
-
-#include "console_fixture.h"
 #include "stored_rows.h"
 #include "tests/support/widgets.h"
 
@@ -38,10 +37,11 @@ class OpravWindowTest : public ConsoleFixture {
   void wrongCounting(const std::function<void()>& operatorActs) {
     counting.stopPrompt().show();
     bool answered = false;
-    whenTrue([this] { return window.isVisible(); }, [&] {
-      operatorActs();
-      answered = true;
-    });
+    whenTrue([this] { return window.isVisible(); },
+             [&] {
+               operatorActs();
+               answered = true;
+             });
     prompt.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     ASSERT_TRUE(answered);
     EXPECT_FALSE(window.isVisible());

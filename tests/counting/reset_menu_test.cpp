@@ -29,6 +29,7 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
     std::function<void()> arrange;
     bool opens;
   };
+  // clang-format off
   const Case cases[] = {
       {"sum 0, motor stopped, no prompt", [this] { report({100, 200, 300, 400, 500, 600}, 46000); }, true},
       {"another sum", [this] { report({101, 200, 300, 400, 500, 600}, 46000); }, false},
@@ -46,6 +47,7 @@ TEST_F(ResetMenuTest, ALeftClickOpensTheMenuOnlyBetweenCountings) {
        },
        false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
@@ -93,6 +95,7 @@ TEST_F(ResetMenuTest, EachItemAsksWhenSetSendsItsCommandAndMovesTheBaselinesOfRe
     std::vector<qint32> baselines;
   };
   const std::vector<qint32> unchanged{100, 200, 300, 400, 500, 600};
+  // clang-format off
   const Case cases[] = {
       {"sum", [](ResetMenu& m) { m.sdfvdsfv1Click(); }, true, DialogAnswer::Yes,
        "Opravdu chcete resetovat sumu ?", "R=S", "Lokalni nabidka - reset sumy (S)", unchanged},
@@ -105,6 +108,7 @@ TEST_F(ResetMenuTest, EachItemAsksWhenSetSendsItsCommandAndMovesTheBaselinesOfRe
       {"declined", [](ResetMenu& m) { m.sdfvsdfv1Click(); }, true, DialogAnswer::No,
        "Opravdu chcete vyprázdnit všechny šachty?", "", "", unchanged},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     counting.takeBaselines();
@@ -158,7 +162,8 @@ TEST_F(ResetMenuTest, CountersOverAMillionAreWarnedOnceEachAndTheSumResetFollows
     DialogAnswer answer;
     bool reset;
   };
-  const Case cases[] = {{true, DialogAnswer::Yes, true}, {true, DialogAnswer::No, false}, {false, DialogAnswer::Ok, true}};
+  const Case cases[] = {
+      {true, DialogAnswer::Yes, true}, {true, DialogAnswer::No, false}, {false, DialogAnswer::Ok, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nulovani);
     settingsRecord.setFlag(settings::Setting::nulovani, c.nulovani);
@@ -171,10 +176,12 @@ TEST_F(ResetMenuTest, CountersOverAMillionAreWarnedOnceEachAndTheSumResetFollows
     std::vector<platform::ShownDialog> shown(dialogs.shown().begin() + static_cast<std::ptrdiff_t>(shownBefore),
                                              dialogs.shown().end());
     ASSERT_EQ(shown.size(), c.nulovani ? 3u : 2u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Počítadlo 10 překročilo 1000000 ks.\rProsím příležitostně vynulujte šachtu:10"));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("Počítadlo 10 překročilo 1000000 ks.\rProsím příležitostně vynulujte šachtu:10"));
     EXPECT_EQ(shown[0].icon, platform::DialogIcon::Confirmation);
     EXPECT_EQ(shown[0].buttons, platform::DialogButtons::Ok);
-    EXPECT_EQ(shown[1].text, QStringLiteral("Počítadlo 50 překročilo 1000000 ks.\rProsím příležitostně vynulujte šachtu:50"));
+    EXPECT_EQ(shown[1].text,
+              QStringLiteral("Počítadlo 50 překročilo 1000000 ks.\rProsím příležitostně vynulujte šachtu:50"));
     if (c.nulovani) {
       EXPECT_EQ(shown[2].text, QStringLiteral("Chcete opravdu opravdovsky vynulovat sumu?"));
     }

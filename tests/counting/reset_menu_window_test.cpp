@@ -1,9 +1,8 @@
 // The reset menu on screen: it pops up where its logic says with the items of the logic, a chosen
 // item runs (asking first when "Dotazovat se" is checked), and a menu closed without a choice
 // closes the logic's menu too.
-#include "counting/reset_menu_window.h"
-
 #include "console_fixture.h"
+#include "counting/reset_menu_window.h"
 
 #include <QAction>
 
@@ -29,7 +28,8 @@ TEST_F(ResetMenuWindowTest, TheMenuPopsUpAtTheResetButtonWithTheLogicsItems) {
   EXPECT_EQ(menu.pos(), QPoint(304, 128));
 
   QStringList captions;
-  for (const QAction* action : menu.actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  for (const QAction* action : menu.actions())
+    captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
   EXPECT_EQ(captions, (QStringList{"Reset sumy", "Reset všeho", "Reset šachty: 1,- Kč", "Reset šachty: 2,- Kč",
                                    "Reset šachty: 5,- Kč", "Reset šachty: 10,- Kč", "Reset šachty: 20,- Kč",
                                    "Reset šachty: 50,- Kč", "-", "Dotazovat se"}));

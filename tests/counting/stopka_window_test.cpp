@@ -1,11 +1,9 @@
 // The stop prompt and the no-source window on screen: the prompt shows the composed texts in
 // their fonts and colour where its logic places it, and its buttons continue, save or lead to the
 // save confirmation; the no-source window comes up with the motor started without a source.
+#include "console_fixture.h"
 #include "counting/stop_window.h"
 #include "counting/stopka_window.h"
-
-#include "console_fixture.h"
-
 #include "tests/support/widgets.h"
 
 #include <QFontInfo>

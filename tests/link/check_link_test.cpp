@@ -31,8 +31,8 @@ TEST_P(QueryTiming, TenTicksNineQueriesWhetherTheMachineAnswersAtOnceOrNever) {
   std::vector<Probe> probes;
   for (int tick = 0; tick <= 10; ++tick) {
     console.at(tick * 250 + 5, [&] {
-      probes.push_back({console.supervisor.cteni().visible(), console.supervisor.cteni().teplo(),
-                        console.writtenLines()});
+      probes.push_back(
+          {console.supervisor.cteni().visible(), console.supervisor.cteni().teplo(), console.writtenLines()});
     });
   }
   console.supervisor.OpenLink();

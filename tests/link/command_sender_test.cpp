@@ -1,5 +1,4 @@
 #include "link/command_sender.h"
-
 #include "link/transfer_log.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
@@ -48,7 +47,9 @@ TEST_F(CommandSenderTest, AClosedPortLosesTheCommandButLogsItAndStillMovesBaseli
   sender.onReset([&](const ResetTarget& target) { resets.push_back(target.channel); });
   sender.SendCommand("R=V", "Vyprázdneni šachty 2");
   EXPECT_TRUE(port.written().isEmpty());
-  EXPECT_TRUE(logBytes().endsWith("Vypr\xE1zdneni \x9A" "achty 2\r\n"));
+  EXPECT_TRUE(
+      logBytes().endsWith("Vypr\xE1zdneni \x9A"
+                          "achty 2\r\n"));
   EXPECT_EQ(resets, (std::vector<std::optional<Channel>>{Channel::V}));
 }
 

@@ -49,9 +49,8 @@ TEST(Commands, TheStartUpQueriesGoOutInTheirOrder) {
   }
   EXPECT_EQ(texts, (QStringList{"P?", "C?", "VER", "J?", "Q?", "F?", "N?", "O?", "L?"}));
   EXPECT_EQ(logTexts, (QStringList{QStringLiteral("Dotaz na dobu zpětného chodu"), "Dotaz na C",
-                                   "Dotaz na verzi programu", "Dotaz na J",
-                                   QStringLiteral("Dotaz na mezní proud"), "Dotaz na F", "Dotaz na N",
-                                   "Dotaz na O", "Dotaz na L"}));
+                                   "Dotaz na verzi programu", "Dotaz na J", QStringLiteral("Dotaz na mezní proud"),
+                                   "Dotaz na F", "Dotaz na N", "Dotaz na O", "Dotaz na L"}));
 }
 
 TEST(Commands, ChannelLines) {

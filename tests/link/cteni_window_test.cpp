@@ -1,7 +1,6 @@
 // The query window on screen: shown application-modal while the start-up queries go out, its
 // progress bar filling the window and following the logic, hidden when the queries are done.
 #include "link/cteni_window.h"
-
 #include "link_console.h"
 
 #include <QProgressBar>

@@ -10,8 +10,7 @@ namespace {
 
 using platform::SerialSettings;
 
-const std::string kCountReport =
-    "U0000FA  000000  000000  000000  000000  000014  000000     ";  // 250 × U, 20 × Z
+const std::string kCountReport = "U0000FA  000000  000000  000000  000000  000014  000000     ";  // 250 × U, 20 × Z
 
 TEST(FirstRun, TheWindowComesFirstShowsTrafficWithoutDecodingAndTheStoredSettingsOpenTheLink) {
   LinkConsole console;
@@ -79,9 +78,8 @@ TEST(Connect, AFailedOpeningLeavesTheButtonUpAndTellsTheOperatorWhy) {
   EXPECT_EQ(window.connectCaption(), QStringLiteral("SPOJIT"));
   ASSERT_EQ(console.dialogs.shown().size(), 1u);
   EXPECT_EQ(console.dialogs.shown()[0].icon, platform::DialogIcon::Error);
-  EXPECT_EQ(console.dialogs.texts()[0],
-            QStringLiteral("Komunikační kanál COM1 nelze otevřít.\rPermission denied\r"
-                           "Proveďte nastavení portu v okně Komunikace."));
+  EXPECT_EQ(console.dialogs.texts()[0], QStringLiteral("Komunikační kanál COM1 nelze otevřít.\rPermission denied\r"
+                                                       "Proveďte nastavení portu v okně Komunikace."));
 
   console.simPort.setOpenFailure(std::nullopt);
   window.ConnectClick(true);
@@ -156,8 +154,7 @@ TEST(Setup, AStoreThatCannotBeWrittenIsReported) {
     bool sync() override { return false; }
   } unwritable;
   LinkConsole console;
-  Komunikace window(console.port, console.supervisor, console.intake, console.scheduler, console.dialogs,
-                             unwritable);
+  Komunikace window(console.port, console.supervisor, console.intake, console.scheduler, console.dialogs, unwritable);
   window.show();
   window.BitBtn1Click();
   EXPECT_EQ(console.dialogs.texts(), QStringList{QStringLiteral("Nastavení portu se nepodařilo uložit.")});

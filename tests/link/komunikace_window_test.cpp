@@ -3,7 +3,6 @@
 // first-run set-up holds the application modal, and "Setup" opens the port set-up dialog, whose
 // OK applies a typed device path and whose Cancel changes nothing.
 #include "link/komunikace_window.h"
-
 #include "link/port_setup_window.h"
 #include "link_console.h"
 #include "tests/support/widgets.h"

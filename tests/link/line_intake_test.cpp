@@ -1,12 +1,10 @@
-#include "link/line_intake.h"
-
 #include "link/line_checksum.h"
+#include "link/line_intake.h"
 #include "link/link_state.h"
 #include "link/transfer_log.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "settings/settings_record.h"
-
 #include "tests/support/machine_lines.h"
 #include "tests/support/transfer_log_lines.h"
 
@@ -120,13 +118,13 @@ TEST_F(LineIntakeTest, RecognisesMessagesInTheirOrder) {
       {machineLine("M0"), {std::string("M0 ") + '\0'}},  // a stop without its reason is a stop
       {machineLine("M0 "), {std::string("M0 ") + '\0'}},
       {machineLine("M2"), {}},
-      {"M1\r\n", {}},                  // no checksum
-      {"M17e\r\n", {}},                // lower-case checksum
-      {"OK\r\n", {}},                  // not an acknowledgement; fails its checksum
+      {"M1\r\n", {}},    // no checksum
+      {"M17e\r\n", {}},  // lower-case checksum
+      {"OK\r\n", {}},    // not an acknowledgement; fails its checksum
       {"O K\r\n", {}},
       {"OOK\r\n", {}},
-      {machineLine("U0001"), {}},         // a count report too short for its fields
-      {machineLine("X123"), {}},          // unknown
+      {machineLine("U0001"), {}},  // a count report too short for its fields
+      {machineLine("X123"), {}},   // unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.toStdString());
@@ -213,8 +211,10 @@ TEST_F(LineIntakeTest, AMachineThatNeverEndsItsLinesCannotGrowTheBuffer) {
 }
 
 TEST_F(LineIntakeTest, CharactersThatArriveDuringAReportAreHandledThereInArrivalOrder) {
-  const QByteArray first = machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
-  const QByteArray second = machineLine(countReport({"000002", "000000", "000000", "000000", "000000", "000000", "000000"}));
+  const QByteArray first =
+      machineLine(countReport({"000001", "000000", "000000", "000000", "000000", "000000", "000000"}));
+  const QByteArray second =
+      machineLine(countReport({"000002", "000000", "000000", "000000", "000000", "000000", "000000"}));
   bool delivered = false;
   counting.onStore = [&] {
     if (delivered) return;

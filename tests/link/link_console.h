@@ -13,7 +13,6 @@
 #include "link/port_tap.h"
 #include "link/transfer_log.h"
 #include "settings/settings_record.h"
-
 #include "tests/support/machine_lines.h"
 #include "tests/support/sim_console.h"
 #include "tests/support/transfer_log_lines.h"

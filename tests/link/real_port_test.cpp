@@ -12,8 +12,8 @@
 #include "settings/settings_record.h"
 #include "shell/console.h"
 #include "storage/file.h"
-#include "storage/testing/file_doubles.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 #include "tests/support/machine_lines.h"
 #include "tests/support/pseudo_terminal.h"
 

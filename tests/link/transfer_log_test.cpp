@@ -1,5 +1,4 @@
 #include "link/transfer_log.h"
-
 #include "platform/sim/scripted_dialogs.h"
 
 #include <QDir>
@@ -24,7 +23,10 @@ class TransferLogTest : public ::testing::Test {
     QFile file(path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
   }
-  TransferLog makeLog() { return TransferLog(dir.path(), dialogs, [this] { return keep; }, kCzech); }
+  TransferLog makeLog() {
+    return TransferLog(
+        dir.path(), dialogs, [this] { return keep; }, kCzech);
+  }
 
   QTemporaryDir dir;
   platform::ScriptedDialogs dialogs;
@@ -41,11 +43,13 @@ TEST_F(TransferLogTest, ARunWritesItsEntriesInCodePage1250WithCrLf) {
     log.close(kStart.addSecs(7200));
   }
   const QByteArray expected =
-      "Program spu\x9A\x9D" "en dne 9.prosinec 2026 v 08:05\r\n"
+      "Program spu\x9A\x9D"
+      "en dne 9.prosinec 2026 v 08:05\r\n"
       "U000010  000000  000000  000000  000000  000000  00000A     7C\r\n"
       "09.12.26 v 8:06:42 se p\xF8ihl\xE1sil Nov\xE1k\r\n"
       "Nov\xE1k se odhl\xE1sil: 09.12.2026 09:05:42\r\n"
-      "Program ukon\xE8" "en dne 09.12.26 v 10:05:42\r\n";
+      "Program ukon\xE8"
+      "en dne 09.12.26 v 10:05:42\r\n";
   EXPECT_EQ(contents(), expected);
   EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -92,7 +96,8 @@ TEST_F(TransferLogTest, SwitchingTheSettingOffStopsFurtherEntries) {
 TEST_F(TransferLogTest, ALogThatCannotBeOpenedIsReportedOnceAndTheRunGoesOn) {
   if (geteuid() == 0) {
     // Root writes read-only files; a missing directory fails for everybody.
-    TransferLog log(dir.filePath("no/such/dir"), dialogs, [] { return true; }, kCzech);
+    TransferLog log(
+        dir.filePath("no/such/dir"), dialogs, [] { return true; }, kCzech);
     log.open(kStart);
     log.append("line");
     log.close(kStart);
@@ -126,7 +131,8 @@ TEST_F(TransferLogTest, AFullDiskIsReportedOnceAndLaterLinesAreDropped) {
 TEST_F(TransferLogTest, TheStartStampUsesTheMonthNameOfTheSystemLanguage) {
   TransferLog czech = makeLog();
   EXPECT_EQ(czech.startStamp(QDateTime(QDate(2027, 1, 31), QTime(23, 59))), "31.leden 2027 v 23:59");
-  TransferLog english(dir.path(), dialogs, [] { return true; }, QLocale(QLocale::English));
+  TransferLog english(
+      dir.path(), dialogs, [] { return true; }, QLocale(QLocale::English));
   EXPECT_EQ(english.startStamp(QDateTime(QDate(2026, 3, 1), QTime(7, 0))), "1.March 2026 v 07:00");
 }
 

@@ -16,12 +16,18 @@ TEST(CommandLine, QueriesReverseAndBlankLines) {
     Kind kind;
     Query query;
   } cases[] = {
-      {"P?", Kind::Query, Query::ReverseTime},   {"C?", Kind::Query, Query::Capacities},
-      {"VER", Kind::Query, Query::Version},      {"J?", Kind::Query, Query::CoinValues},
-      {"Q?", Kind::Query, Query::ReverseCurrentLimit}, {"F?", Kind::Query, Query::Detect},
-      {"N?", Kind::Query, Query::SwitchOffDelay}, {"O?", Kind::Query, Query::JamTime},
-      {" L? ", Kind::Query, Query::Keyboard},    {"#", Kind::Reverse, Query::ReverseTime},
-      {"", Kind::Blank, Query::ReverseTime},     {"   ", Kind::Blank, Query::ReverseTime},
+      {"P?", Kind::Query, Query::ReverseTime},
+      {"C?", Kind::Query, Query::Capacities},
+      {"VER", Kind::Query, Query::Version},
+      {"J?", Kind::Query, Query::CoinValues},
+      {"Q?", Kind::Query, Query::ReverseCurrentLimit},
+      {"F?", Kind::Query, Query::Detect},
+      {"N?", Kind::Query, Query::SwitchOffDelay},
+      {"O?", Kind::Query, Query::JamTime},
+      {" L? ", Kind::Query, Query::Keyboard},
+      {"#", Kind::Reverse, Query::ReverseTime},
+      {"", Kind::Blank, Query::ReverseTime},
+      {"   ", Kind::Blank, Query::ReverseTime},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -46,16 +52,13 @@ TEST(CommandLine, AssignmentsEveryFormTheConsoleSends) {
       {"Q=96", {number('Q', 150)}},
       {"N=C8 O=32", {number('N', 200), number('O', 50)}},
       {"K=U R=1 R=S C=03E8 F=1 J=01",
-       {symbol('K', 'U'), symbol('R', '1'), symbol('R', 'S'), number('C', 1000), symbol('F', '1'),
-        number('J', 1)}},
+       {symbol('K', 'U'), symbol('R', '1'), symbol('R', 'S'), number('C', 1000), symbol('F', '1'), number('J', 1)}},
       {"K=X R=1 R=S C=11170 F=0 J=0a",
-       {symbol('K', 'X'), symbol('R', '1'), symbol('R', 'S'), number('C', 70000), symbol('F', '0'),
-        number('J', 10)}},
+       {symbol('K', 'X'), symbol('R', '1'), symbol('R', 'S'), number('C', 70000), symbol('F', '0'), number('J', 10)}},
       // The jam wizard's line: a leading space, then the channel resets back to back.
       {" R=UR=Z", {symbol('R', 'U'), symbol('R', 'Z')}},
       {" R=UR=VR=WR=XR=YR=Z",
-       {symbol('R', 'U'), symbol('R', 'V'), symbol('R', 'W'), symbol('R', 'X'), symbol('R', 'Y'),
-        symbol('R', 'Z')}},
+       {symbol('R', 'U'), symbol('R', 'V'), symbol('R', 'W'), symbol('R', 'X'), symbol('R', 'Y'), symbol('R', 'Z')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -66,8 +69,8 @@ TEST(CommandLine, AssignmentsEveryFormTheConsoleSends) {
 }
 
 TEST(CommandLine, WhatTheMachineDoesNotUnderstandIsLostWhole) {
-  for (const char* line : {"OK", "M=", "M= ", "X=1", "P=", "P=G1", "P=123456789", "R=U R", "m=1",
-                           "P?x", "VERSION", "M=1 junk", "=1", "M1"}) {
+  for (const char* line : {"OK", "M=", "M= ", "X=1", "P=", "P=G1", "P=123456789", "R=U R", "m=1", "P?x", "VERSION",
+                           "M=1 junk", "=1", "M1"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(parseCommandLine(line).kind, Kind::NotUnderstood);
   }

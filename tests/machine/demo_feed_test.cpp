@@ -1,5 +1,4 @@
 #include "machine/demo_feed.h"
-
 #include "platform/sim/sim_scheduler.h"
 
 #include <gtest/gtest.h>

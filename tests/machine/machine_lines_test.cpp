@@ -1,6 +1,5 @@
-#include "machine/machine_lines.h"
-
 #include "link/line_checksum.h"
+#include "machine/machine_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +42,7 @@ TEST(MachineLines, ChannelFieldsSitWhereTheConsoleReadsThem) {
   for (std::size_t channel = 0; channel < 6; ++channel) {
     EXPECT_EQ(capacities.substr(4 + 6 * channel, 4),
               fixedHex(static_cast<std::uint32_t>(settings.capacities[channel]), 4));
-    EXPECT_EQ(coins.substr(4 + 4 * channel, 2),
-              fixedHex(static_cast<std::uint32_t>(settings.coinValues[channel]), 2));
+    EXPECT_EQ(coins.substr(4 + 4 * channel, 2), fixedHex(static_cast<std::uint32_t>(settings.coinValues[channel]), 2));
     EXPECT_EQ(detect[4 + 3 * channel], settings.detect[channel] ? '1' : '0');
   }
 }

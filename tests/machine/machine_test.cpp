@@ -1,6 +1,5 @@
-#include "machine/machine.h"
-
 #include "link/line_checksum.h"
+#include "machine/machine.h"
 #include "platform/sim/sim_scheduler.h"
 
 #include <gtest/gtest.h>
@@ -358,9 +357,9 @@ TEST(MachineChannelReset, WhatResetsDoToCountsAndSumBase) {
     SCOPED_TRACE(c.name);
     platform::SimScheduler scheduler;
     Machine machine(scheduler, MachineBehaviour{.channelResetSumBase = c.policy});
-    machine.setCount(kU, 10);   // 10 crowns
-    machine.setCount(kZ, 4);    // 200 crowns
-    machine.setSumBase(205);    // 5 crowns counted since the last sum reset
+    machine.setCount(kU, 10);  // 10 crowns
+    machine.setCount(kZ, 4);   // 200 crowns
+    machine.setSumBase(205);   // 5 crowns counted since the last sum reset
     machine.receive(std::string(c.line) + "\r\n");
     EXPECT_EQ(machine.count(kU), c.countU);
     EXPECT_EQ(machine.count(kZ), c.countZ);

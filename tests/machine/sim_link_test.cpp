@@ -1,5 +1,4 @@
 #include "machine/sim_link.h"
-
 #include "platform/sim/sim_scheduler.h"
 
 #include <gtest/gtest.h>

@@ -44,8 +44,8 @@ void writeLine(int fd, const std::string& line) {
 
 TEST(ZorenMachineProgram, AnswersQueriesAndCountsCoinsOnItsPseudoTerminal) {
   const auto link = std::filesystem::temp_directory_path() / ("zoren-machine-test-" + std::to_string(::getpid()));
-  MachineProgram program(ZOREN_MACHINE_PROGRAM, {"--link", link.string(), "--coins-per-second", "40", "--coins-per-load", "0",
-                   "--report-interval", "50"});
+  MachineProgram program(ZOREN_MACHINE_PROGRAM, {"--link", link.string(), "--coins-per-second", "40",
+                                                 "--coins-per-load", "0", "--report-interval", "50"});
   const std::string path = program.terminalPath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(std::filesystem::read_symlink(link), path);
@@ -56,7 +56,8 @@ TEST(ZorenMachineProgram, AnswersQueriesAndCountsCoinsOnItsPseudoTerminal) {
 
   writeLine(port, "P?");
   const std::string reverseTime = zoren::link::withLineChecksum("P0A") + "\r\n";
-  EXPECT_TRUE(readUntil(port, received, [&](const std::string& t) { return t.find(reverseTime) != std::string::npos; }));
+  EXPECT_TRUE(
+      readUntil(port, received, [&](const std::string& t) { return t.find(reverseTime) != std::string::npos; }));
 
   received.clear();
   writeLine(port, "M=1");
@@ -65,7 +66,8 @@ TEST(ZorenMachineProgram, AnswersQueriesAndCountsCoinsOnItsPseudoTerminal) {
   // report after "M1".
   const auto piecesOf = [](const std::string& report) {
     unsigned long pieces = 0;
-    for (std::size_t channel = 0; channel < 6; ++channel) pieces += std::stoul(report.substr(1 + 8 * channel, 6), nullptr, 16);
+    for (std::size_t channel = 0; channel < 6; ++channel)
+      pieces += std::stoul(report.substr(1 + 8 * channel, 6), nullptr, 16);
     return pieces;
   };
   const auto countsGrew = [&](const std::string& text) {

@@ -44,14 +44,16 @@ TEST(QtScheduler, PostedTasksRunOnTheEventLoop) {
 
 // Clicks the button captioned `caption` of the message box once it is up, and records its text.
 void answerBoxWith(QtScheduler& scheduler, const QString& caption, QString& text) {
-  scheduler.post([&scheduler, caption, &text] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return answerBoxWith(scheduler, caption, text);
-    text = box->text();
-    for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == caption) button->click();
-    }
-  }, 10);
+  scheduler.post(
+      [&scheduler, caption, &text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return answerBoxWith(scheduler, caption, text);
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == caption) button->click();
+        }
+      },
+      10);
 }
 
 TEST(QtDialogs, QuestionsHaveCzechButtonsAndTheirAnswers) {

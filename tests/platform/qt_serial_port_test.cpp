@@ -1,5 +1,4 @@
 #include "platform/qt/qt_serial_port.h"
-
 #include "tests/support/pseudo_terminal.h"
 
 #include <QCoreApplication>

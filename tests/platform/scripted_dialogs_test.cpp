@@ -1,5 +1,4 @@
 #include "platform/sim/scripted_dialogs.h"
-
 #include "platform/sim/sim_scheduler.h"
 
 #include <gtest/gtest.h>

@@ -35,8 +35,8 @@ TEST(SimScheduler, EventsRunInDueOrderWithTiesInSchedulingOrder) {
   scheduler.post([&] { log.push_back("post300@" + std::to_string(scheduler.elapsedMs())); }, 300);
   scheduler.post([&] { log.push_back("post0@" + std::to_string(scheduler.elapsedMs())); });
   scheduler.wait(300);
-  EXPECT_EQ(log, (std::vector<std::string>{"post0@0", "timer100@100", "timer100@200", "timer300@300",
-                                           "post300@300", "timer100@300"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"post0@0", "timer100@100", "timer100@200", "timer300@300", "post300@300",
+                                           "timer100@300"}));
 }
 
 TEST(SimScheduler, EnablingOrChangingTheIntervalStartsAFreshInterval) {

@@ -1,12 +1,11 @@
 // The counting table's calculated fields: the figures, rounding and checked arithmetic, and the
 // fields of records read through the dataset.
-#include "records/counting_calc.h"
-
-#include <gtest/gtest.h>
-
 #include "common/checked_int.h"
+#include "records/counting_calc.h"
 #include "records/tables.h"
 #include "storage/testing/file_doubles.h"
+
+#include <gtest/gtest.h>
 
 namespace zoren::records {
 namespace {

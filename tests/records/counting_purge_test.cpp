@@ -1,21 +1,21 @@
 // The purge: which countings stay, the files it leaves, a full disk, and a purge killed at random
 // moments, after which the counting table is always whole: every record before, or the kept ones.
-#include "records/counting_purge.h"
-
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
+#include "records/counting_purge.h"
 #include "records/progress_panel.h"
-#include "tests/records/counting_fixture.h"
 #include "storage/testing/file_doubles.h"
+#include "tests/records/counting_fixture.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zoren::records {
 namespace {
@@ -27,7 +27,6 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(14, 25));
 
 class PurgeTest : public ::testing::Test {
  protected:
-
   void fill(const std::vector<std::pair<const char*, int>>& sourcesAndAges) {
     for (const auto& [source, age] : sourcesAndAges) {
       testing::addCounting(tables.counting, Counting{true, kNow.date().addDays(-age), "Novák", source, 10, 0});

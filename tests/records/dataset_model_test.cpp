@@ -2,7 +2,6 @@
 // at either end, records are deleted and added; the window of rows around the current record; the
 // current record following the selected row and refused while a record is edited.
 #include "records/dataset_model.h"
-
 #include "tests/records/counting_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -19,8 +18,8 @@ class DataSetModelTest : public ::testing::Test {
   DataSetModelTest() {
     tables.counting.DisableControls();
     for (int i = 0; i < kRecords; ++i) {
-      testing::addCounting(tables.counting, Counting{i % 3 != 0, QDate(2026, 1, 1).addDays(i), "Novák",
-                                                     std::to_string(i), i + 0.5, 0});
+      testing::addCounting(tables.counting,
+                           Counting{i % 3 != 0, QDate(2026, 1, 1).addDays(i), "Novák", std::to_string(i), i + 0.5, 0});
     }
     tables.counting.EnableControls();
     tables.counting.First();

@@ -1,13 +1,12 @@
 // Editing through bound controls and the navigator: a value a field cannot hold is refused with a
 // message naming the field and the record stays in edit state with nothing posted; the sources
 // delete asks, the workers delete does not; closing with changes asks to save them.
-#include "records/databaze.h"
-#include "records/opravenka.h"
-#include "records/zdroje.h"
-
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
+#include "records/databaze.h"
+#include "records/opravenka.h"
 #include "records/progress_panel.h"
+#include "records/zdroje.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/support/operator_actions.h"
 
@@ -65,14 +64,16 @@ TEST_F(RecordEditingTest, AValueTheFieldCannotHoldIsRefusedNamingTheFieldAndTheR
     const char* text;
     const char* fault;
   };
-  for (const Refused& bad : {Refused{banknotes, "12x", "Pole BANKOVKY: „12x“ není číslo."},
-                             Refused{banknotes, "99999999999999999", "Pole BANKOVKY: číslo 99999999999999999 se do pole nevejde."},
-                             Refused{poridil, "Jan Nepomuk Novák Nejdelší", "Pole PORIDIL: text je delší než 20 znaků."}}) {
+  for (const Refused& bad :
+       {Refused{banknotes, "12x", "Pole BANKOVKY: „12x“ není číslo."},
+        Refused{banknotes, "99999999999999999", "Pole BANKOVKY: číslo 99999999999999999 se do pole nevejde."},
+        Refused{poridil, "Jan Nepomuk Novák Nejdelší", "Pole PORIDIL: text je delší než 20 znaků."}}) {
     fields.setText(bad.control, QString::fromUtf8(bad.text));
     EXPECT_TRUE(fields.refused(bad.control));
     opravenka.navigator().click(NavigatorButton::Post);
     ASSERT_FALSE(dialogs.texts().isEmpty());
-    EXPECT_TRUE(dialogs.texts().back().startsWith(QString::fromUtf8(bad.fault))) << dialogs.texts().back().toStdString();
+    EXPECT_TRUE(dialogs.texts().back().startsWith(QString::fromUtf8(bad.fault)))
+        << dialogs.texts().back().toStdString();
     EXPECT_EQ(tables.counting.State(), DataSetState::Edit);
     EXPECT_FALSE(opravenka.navigator().enabled(NavigatorButton::Prior)) << "no leaving the record meanwhile";
     EXPECT_EQ(storedBanknotes(), (std::vector<double>{20, 0}));
@@ -89,16 +90,17 @@ TEST_F(RecordEditingTest, TheWindowOpensOnTheLastRecordAndClosingWithChangesAsks
   bool closedWithRefusedValue = true;
   bool closedAfterNo = false;
   const QDateTime shownAt = scheduler.now();
-  zoren::testing::whenTrue(scheduler, [this] { return opravenka.visible(); },
-                           [&] {
-                             EXPECT_EQ(opravenka.dodata(), shownAt.addDays(-365));
-                             EXPECT_EQ(tables.counting.FieldByName("ZDROJ").AsString(), "Automat 2");
-                             opravenka.fields().setText(opravenka.control("BANKOVKY"), QStringLiteral("abc"));
-                             dialogs.queueAnswer(DialogAnswer::Yes);
-                             closedWithRefusedValue = opravenka.close();
-                             dialogs.queueAnswer(DialogAnswer::No);
-                             closedAfterNo = opravenka.close();
-                           });
+  zoren::testing::whenTrue(
+      scheduler, [this] { return opravenka.visible(); },
+      [&] {
+        EXPECT_EQ(opravenka.dodata(), shownAt.addDays(-365));
+        EXPECT_EQ(tables.counting.FieldByName("ZDROJ").AsString(), "Automat 2");
+        opravenka.fields().setText(opravenka.control("BANKOVKY"), QStringLiteral("abc"));
+        dialogs.queueAnswer(DialogAnswer::Yes);
+        closedWithRefusedValue = opravenka.close();
+        dialogs.queueAnswer(DialogAnswer::No);
+        closedAfterNo = opravenka.close();
+      });
   opravenka.showModal();
   EXPECT_FALSE(closedWithRefusedValue);
   EXPECT_TRUE(closedAfterNo);

@@ -12,8 +12,8 @@ const QDateTime kMorning(kDay, QTime(8, 30));
 RecordFilterChoice basic() {
   RecordFilterChoice choice;
   choice.correctness = Correctness::All;
-  choice.workers = {{QStringLiteral("Administrátor"), true}, {QStringLiteral("Novák"), true},
-                    {QStringLiteral("Černá"), false}};
+  choice.workers = {
+      {QStringLiteral("Administrátor"), true}, {QStringLiteral("Novák"), true}, {QStringLiteral("Černá"), false}};
   choice.sources = {{QStringLiteral("Automat 1"), true}, {QStringLiteral("Automat 2"), false}};
   return choice;
 }
@@ -57,11 +57,10 @@ const auto toMidnight = [](RecordFilterChoice& c) {
   c.toTicked = true;
   c.to = QDateTime(kDay, QTime(0, 0));
 };
-const auto untickedDates = [](RecordFilterChoice& c) {
-  c.from = c.to = QDateTime(kDay.addDays(100), QTime(12, 0));
-};
+const auto untickedDates = [](RecordFilterChoice& c) { c.from = c.to = QDateTime(kDay.addDays(100), QTime(12, 0)); };
 const char* const kSheet = "DENOMINATIONAL BREAK";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, RecordFilterCases,
     ::testing::Values(
@@ -105,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    counting(false, kDay, "Novák", kSheet), false}),
     [](const ::testing::TestParamInfo<FilterCase>& testCase) { return "case" + std::to_string(testCase.index); });
+// clang-format on
 
 }  // namespace
 }  // namespace zoren::records

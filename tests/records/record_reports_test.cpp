@@ -1,7 +1,6 @@
 // The printed lists, written as PDF and read back with pdftotext: what each prints, and that the
 // workers list prints no password.
 #include "records/record_reports.h"
-
 #include "reports/report_renderer.h"
 #include "tests/records/counting_fixture.h"
 

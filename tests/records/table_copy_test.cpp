@@ -1,8 +1,7 @@
-#include "records/table_copy.h"
-
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/progress_panel.h"
+#include "records/table_copy.h"
 #include "records/tables.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
@@ -37,7 +36,8 @@ TEST(WeekdayBackupPath, AddsTheNativeSeparatorUnlessTheDirectoryEndsInOne) {
   }
   EXPECT_EQ(weekdayBackupPath("/srv/zaloha/", monday, kCzech), QStringLiteral("/srv/zaloha/pondělí.dbf"));
 #endif
-  EXPECT_EQ(weekdayBackupPath("/srv/zaloha", monday.addDays(6), QLocale(QLocale::English)), "/srv/zaloha" + sep + "Sunday.dbf");
+  EXPECT_EQ(weekdayBackupPath("/srv/zaloha", monday.addDays(6), QLocale(QLocale::English)),
+            "/srv/zaloha" + sep + "Sunday.dbf");
   EXPECT_EQ(weekdayBackupPath("", monday, kCzech), "");
 }
 
@@ -127,7 +127,8 @@ TEST_F(TableCopyTest, NothingIsCopiedWhileTheMotorRunsOrIntoAMissingDirectory) {
   EXPECT_TRUE(dialogs.shown().empty());
   motorRuns = false;
   EXPECT_FALSE(copier.copyTo(dir.filePath("chybi/streda")));
-  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Nelze provést zálohu.\rProsím, zkontrolujte nastavení cílového adresáře.")});
+  EXPECT_EQ(dialogs.texts(),
+            QStringList{QStringLiteral("Nelze provést zálohu.\rProsím, zkontrolujte nastavení cílového adresáře.")});
   EXPECT_FALSE(copier.copyTo(""));
   EXPECT_EQ(QDir(dir.filePath("zaloha")).entryList(QDir::Files), QStringList{});
   EXPECT_FALSE(panel.visible());

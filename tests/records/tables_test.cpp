@@ -1,15 +1,14 @@
 // The console's tables as created on an empty directory: sizes, header bytes, field lists,
 // index files, and what a new counting record stores.
 #include "records/tables.h"
+#include "storage/common.h"
+#include "storage/testing/file_doubles.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "storage/common.h"
-#include "storage/testing/file_doubles.h"
-#include "temp_folder.h"
 
 namespace zoren::records {
 namespace {
@@ -81,12 +80,12 @@ TEST_F(TablesTest, CountingTableFieldsSitAtTheirOffsets) {
     int size, prec, offset;
   };
   const Expected expected[] = {
-      {"SIFRA", 'L', 1, 0, 1},        {"DAT_PC", 'D', 8, 0, 2},       {"DAT_WORKER", 'D', 8, 0, 10},
-      {"PORIDIL", 'C', 20, 0, 18},    {"ZDROJ", 'C', 20, 0, 38},      {"ZORENSUMA", 'N', 16, 2, 58},
-      {"BANKOVKY", 'N', 16, 2, 74},   {"POZNAMKA", 'C', 100, 0, 90},  {"INVENTURA", 'N', 16, 2, 190},
-      {"P1", 'N', 16, 2, 206},        {"P6", 'N', 16, 2, 286},        {"CIDLOU", 'N', 16, 2, 302},
-      {"CIDLOZ", 'N', 16, 2, 382},    {"UDAVKA", 'N', 16, 2, 398},    {"ZDAVKA", 'N', 16, 2, 478},
-      {"H1", 'N', 16, 2, 494},        {"H6", 'N', 16, 2, 574},        {"REZERVACH", 'C', 20, 0, 590},
+      {"SIFRA", 'L', 1, 0, 1},        {"DAT_PC", 'D', 8, 0, 2},        {"DAT_WORKER", 'D', 8, 0, 10},
+      {"PORIDIL", 'C', 20, 0, 18},    {"ZDROJ", 'C', 20, 0, 38},       {"ZORENSUMA", 'N', 16, 2, 58},
+      {"BANKOVKY", 'N', 16, 2, 74},   {"POZNAMKA", 'C', 100, 0, 90},   {"INVENTURA", 'N', 16, 2, 190},
+      {"P1", 'N', 16, 2, 206},        {"P6", 'N', 16, 2, 286},         {"CIDLOU", 'N', 16, 2, 302},
+      {"CIDLOZ", 'N', 16, 2, 382},    {"UDAVKA", 'N', 16, 2, 398},     {"ZDAVKA", 'N', 16, 2, 478},
+      {"H1", 'N', 16, 2, 494},        {"H6", 'N', 16, 2, 574},         {"REZERVACH", 'C', 20, 0, 590},
       {"REZERVALOG", 'L', 1, 0, 610}, {"REZERVAFL1", 'N', 16, 2, 611}, {"REZERVAFL7", 'N', 16, 2, 707},
   };
   for (const Expected& e : expected) {

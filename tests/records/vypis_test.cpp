@@ -1,15 +1,14 @@
 // The listing: the filter with its sum, "FILTR" pressed and released, the filter going off when
 // the listing becomes active again and when it closes, the side panel's figures, and the exports
 // of what the filter shows, to dBase and to CSV, including onto a missing directory.
-#include "records/vypis.h"
-
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/csv_export.h"
 #include "records/progress_panel.h"
+#include "records/table_copy.h"
+#include "records/vypis.h"
 #include "storage/messages.h"
 #include "storage/testing/file_doubles.h"
-#include "records/table_copy.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/support/operator_actions.h"
 
@@ -57,11 +56,12 @@ class VypisTest : public ::testing::Test {
 
   // Presses "FILTR" and answers the filter window with `answer` after `choose`.
   void pressFiltr(std::function<void(Filtr&)> choose, bool ok) {
-    zoren::testing::whenTrue(scheduler, [this] { return filtr->visible(); },
-                             [this, choose, ok] {
-                               choose(*filtr);
-                               ok ? filtr->BitBtn1Click() : filtr->BitBtn2Click();
-                             });
+    zoren::testing::whenTrue(
+        scheduler, [this] { return filtr->visible(); },
+        [this, choose, ok] {
+          choose(*filtr);
+          ok ? filtr->BitBtn1Click() : filtr->BitBtn2Click();
+        });
     vypis->SpeedButton1Click();
   }
 
@@ -106,7 +106,8 @@ TEST_F(VypisTest, OkWithoutChangesShowsTheCorrectCountingsWithTheirSum) {
   EXPECT_TRUE(vypis->filterOn());
   // round(100.4) + round(50.5) + round(30.6) + 0 = 100 + 50 + 31 (50.5 rounds to even).
   EXPECT_EQ(vypis->label20(), QStringLiteral("181"));
-  EXPECT_EQ(tables.counting.FieldByName("DAT_WORKER").AsDate(), std::get<storage::DayNumber>(testing::dayOf(QDate(2026, 12, 3))))
+  EXPECT_EQ(tables.counting.FieldByName("DAT_WORKER").AsDate(),
+            std::get<storage::DayNumber>(testing::dayOf(QDate(2026, 12, 3))))
       << "the table stands on its last accepted record";
   EXPECT_EQ(shown(), (std::vector<std::string>{"Automat 1", "Automat 2"}));
 
@@ -201,7 +202,8 @@ TEST_F(VypisTest, AnExportIntoAMissingDirectorySaysSoAndWritesNothing) {
   target = tables.dir.filePath("chybi/vyber.dbf");
   vypis->SpeedButton4Click();
   ASSERT_EQ(dialogs.texts().size(), 2);
-  EXPECT_EQ(dialogs.texts()[1], QStringLiteral("Nelze provést zálohu.\rProsím, zkontrolujte nastavení cílového adresáře."));
+  EXPECT_EQ(dialogs.texts()[1],
+            QStringLiteral("Nelze provést zálohu.\rProsím, zkontrolujte nastavení cílového adresáře."));
   EXPECT_FALSE(QDir(tables.dir.filePath("chybi")).exists());
 }
 

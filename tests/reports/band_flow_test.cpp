@@ -41,7 +41,9 @@ PageFrame smallFrame(int columns) {
   frame.format = PageFormat{QStringLiteral("test"), {100, 100}, {10, 10, 10, 10}};
   frame.columns = columns;
   frame.columnGapMm = 4;
-  frame.pageHeader = [](double width, const PageInfo& page) { return labelled(QStringLiteral("header %1").arg(page.number), 10, width); };
+  frame.pageHeader = [](double width, const PageInfo& page) {
+    return labelled(QStringLiteral("header %1").arg(page.number), 10, width);
+  };
   frame.title = [](double width) { return labelled(QStringLiteral("title"), 10, width); };
   frame.columnHeader = [](double width) { return labelled(QStringLiteral("column"), 5, width); };
   frame.pageFooterHeightMm = 5;
@@ -54,7 +56,8 @@ PageFrame smallFrame(int columns) {
 TEST(BandFlow, FillsColumnsThenPagesAndNeverCutsABand) {
   BandFlow flow(smallFrame(2));
   EXPECT_DOUBLE_EQ(flow.columnWidth(), 38);  // (80 − 4) / 2
-  for (int band = 0; band < 11; ++band) flow.place(labelled(QStringLiteral("band %1").arg(band), 20, flow.columnWidth()));
+  for (int band = 0; band < 11; ++band)
+    flow.place(labelled(QStringLiteral("band %1").arg(band), 20, flow.columnWidth()));
   const Document document = flow.finish(QStringLiteral("test"));
   const auto placed = placements(document);
 
@@ -62,9 +65,9 @@ TEST(BandFlow, FillsColumnsThenPagesAndNeverCutsABand) {
   // (at 85 mm) take two 20 mm bands per column. Later pages have no title: three bands a column.
   ASSERT_EQ(document.pages.size(), 3u);
   const std::pair<QString, Placed> expected[] = {
-      {QStringLiteral("band 0"), {0, QRectF(10, 35, 38, 20)}}, {QStringLiteral("band 1"), {0, QRectF(10, 55, 38, 20)}},
-      {QStringLiteral("band 2"), {0, QRectF(52, 35, 38, 20)}}, {QStringLiteral("band 4"), {1, QRectF(10, 25, 38, 20)}},
-      {QStringLiteral("band 6"), {1, QRectF(10, 65, 38, 20)}}, {QStringLiteral("band 7"), {1, QRectF(52, 25, 38, 20)}},
+      {QStringLiteral("band 0"), {0, QRectF(10, 35, 38, 20)}},  {QStringLiteral("band 1"), {0, QRectF(10, 55, 38, 20)}},
+      {QStringLiteral("band 2"), {0, QRectF(52, 35, 38, 20)}},  {QStringLiteral("band 4"), {1, QRectF(10, 25, 38, 20)}},
+      {QStringLiteral("band 6"), {1, QRectF(10, 65, 38, 20)}},  {QStringLiteral("band 7"), {1, QRectF(52, 25, 38, 20)}},
       {QStringLiteral("band 10"), {2, QRectF(10, 25, 38, 20)}},
   };
   for (const auto& [label, where] : expected) {

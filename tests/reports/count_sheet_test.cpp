@@ -1,7 +1,6 @@
 // The count sheet's walk back through the counting table and the record it stores.
-#include "reports/count_sheet.h"
-
 #include "platform/sim/scripted_dialogs.h"
+#include "reports/count_sheet.h"
 #include "reports/count_sheet_document.h"
 #include "tests/reports/counting_table.h"
 
@@ -49,6 +48,7 @@ struct WalkCase {
 TEST(CountSheetWalk, TotalsThePeriodSinceThePreviousSheet) {
   const QDate sheetDay(2026, 4, 30);
   const QDate firstDay(2026, 5, 2);
+  // clang-format off
   const WalkCase cases[] = {
       {"three countings and a carry-over of 250",
        {counting(70, 0, {2026, 4, 1}), countSheetRow(sheetDay, {250, 0, 0, 0, 0, 0}), counting(400, 1650),
@@ -75,6 +75,7 @@ TEST(CountSheetWalk, TotalsThePeriodSinceThePreviousSheet) {
        {counting(400, 1400), countSheetRow(sheetDay, {400, 0, 0, 0, 0, 0})},
        400, 0, 400, sheetDay, true, {}},
   };
+  // clang-format on
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     CountingTable table;

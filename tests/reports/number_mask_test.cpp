@@ -18,16 +18,16 @@ TEST(NumberMask, PrintsAmountsAsTheMasksSay) {
       {1234.5, "#0 000.00 Kč", ',', "1 234,50 Kč"},
       {150, "#0 000.00 Kč", ',', "0 150,00 Kč"},
       {0, "#0 000.00 Kč", ',', "0 000,00 Kč"},
-      {12345.678, "#0 000.00 Kč", ',', "12 345,68 Kč"},   // a fifth digit fills the "#"
-      {1234567, "#0 000.00 Kč", ',', "1234 567,00 Kč"},   // more digits than places go to the first
+      {12345.678, "#0 000.00 Kč", ',', "12 345,68 Kč"},  // a fifth digit fills the "#"
+      {1234567, "#0 000.00 Kč", ',', "1234 567,00 Kč"},  // more digits than places go to the first
       {-150, "#0 000.00 Kč", ',', "-0 150,00 Kč"},
-      {-0.001, "#0 000.00 Kč", ',', "0 000,00 Kč"},      // rounds to zero: no sign
+      {-0.001, "#0 000.00 Kč", ',', "0 000,00 Kč"},  // rounds to zero: no sign
       {5, "#0.00 Kč", ',', "5,00 Kč"},
       {0.5, "#0.00 Kč", '.', "0.50 Kč"},
-      {2.675, "#0.00 Kč", ',', "2,68 Kč"},               // half away from zero, not the binary 2.67
+      {2.675, "#0.00 Kč", ',', "2,68 Kč"},  // half away from zero, not the binary 2.67
       {0.125, "#0.00", ',', "0,13"},
       {1999.995, "#0.00 Kč", ',', "2000,00 Kč"},
-      {42, "#0 Kč", ',', "42 Kč"},                       // no decimals, no separator
+      {42, "#0 Kč", ',', "42 Kč"},  // no decimals, no separator
       {7, "Kč #0.00", ',', "Kč 7,00"},
   };
   for (const MaskCase& c : cases) {

@@ -29,9 +29,10 @@ CountSheetRecord sampleSheet() {
 }
 
 Document sampleCountSheet() {
-  return countSheetDocument(sampleSheet(), {QStringLiteral("Mincovna Žďár, s. r. o."), QStringLiteral("123-456789/0800"),
-                                            QStringLiteral("Kč")},
-                            kCzech, kPrinted);
+  return countSheetDocument(
+      sampleSheet(),
+      {QStringLiteral("Mincovna Žďár, s. r. o."), QStringLiteral("123-456789/0800"), QStringLiteral("Kč")}, kCzech,
+      kPrinted);
 }
 
 // A sum report over `sources` sources with three countings each.
@@ -42,7 +43,8 @@ Document sampleSumReport(int sources, bool detail, int columns) {
   for (int source = 0; source < sources; ++source) {
     for (int day = 1; day <= 3; ++day) {
       Row row;
-      row.source = source < names.size() ? names[source] : QStringLiteral("Zdroj %1").arg(source, 3, 10, QLatin1Char('0'));
+      row.source =
+          source < names.size() ? names[source] : QStringLiteral("Zdroj %1").arg(source, 3, 10, QLatin1Char('0'));
       row.collected = QDate(2026, 5, day * 7);
       row.sum = 1000 * (source + 1) + day;
       row.banknotes = day == 2 ? 500 : 0;
@@ -72,8 +74,8 @@ TEST(RenderedOutput, CountSheetPdfHoldsTheTableInCzech) {
   const QString text = pdfText(path);
   for (const char* expected :
        {"Předávací protokol mincí", "Firma:", "Mincovna Žďár, s. r. o.", "Číslo účtu:", "123-456789/0800",
-        "Dne:", "01.06.2026", "mince", "počet mincí / hodnota", "v balení", "poč. balení", "1450 / 1450 Kč",
-        "1000 ks", "Celkem:", "Sestavil:", "Jiří Dvořák", "Vytištěna: 01.06.2026 8:15:30"}) {
+        "Dne:", "01.06.2026", "mince", "počet mincí / hodnota", "v balení", "poč. balení", "1450 / 1450 Kč", "1000 ks",
+        "Celkem:", "Sestavil:", "Jiří Dvořák", "Vytištěna: 01.06.2026 8:15:30"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
   // Every face is embedded, so the Czech letters print on any computer.
@@ -91,10 +93,10 @@ TEST(RenderedOutput, SumReportPdfRunsOverThreePagesWithFooters) {
   const QString path = writtenPdf(folder, sampleSumReport(34, true, 1), "soucty.pdf");
   EXPECT_EQ(pdfPages(path), 3);
   const QString text = pdfText(path);
-  for (const char* expected : {"Součet počítání dle jednotlivých automatů v období od:1.5 2026 do:31.5 2026",
-                               "automat", "spočítáno", "Čerpací stanice", "3 506,00 Kč", "Bufet U Řeky",
-                               "Kavárna Šťastná", "v období bylo spočítáno:", "mincí", "bankovek", "celkem",
-                               "Stránka: 1", "Stránka: 2", "Stránka: 3", "Vytištěno: 01.06.2026 8:15:30"}) {
+  for (const char* expected :
+       {"Součet počítání dle jednotlivých automatů v období od:1.5 2026 do:31.5 2026", "automat", "spočítáno",
+        "Čerpací stanice", "3 506,00 Kč", "Bufet U Řeky", "Kavárna Šťastná", "v období bylo spočítáno:", "mincí",
+        "bankovek", "celkem", "Stránka: 1", "Stránka: 2", "Stránka: 3", "Vytištěno: 01.06.2026 8:15:30"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
   // pdftotext separates pages with a form feed: each page has its footer.

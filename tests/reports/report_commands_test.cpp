@@ -1,11 +1,10 @@
 // The report commands of the main menu through the whole console: "Výčetka" and "Statistiky" →
 // "Součty", with the counting table as the console keeps it.
-#include "tests/shell/console_rig.h"
-
 #include "reports/count_sheet.h"
 #include "reports/count_sheet_command.h"
 #include "reports/count_sheet_document.h"
 #include "tests/reports/counting_table.h"
+#include "tests/shell/console_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,8 @@ TEST_F(ReportCommands, VycetkaStoresTheSheetPreviewsItAndStartsAFreshCounting) {
   EXPECT_EQ(preview.shown[0].title, kCountSheetTitle);
   bool firmaShown = false;
   for (const Item& item : preview.shown[0].pages.at(0).items) {
-    if (const auto* text = std::get_if<TextItem>(&item)) firmaShown |= text->text == QStringLiteral("Mincovna Žďár, s. r. o.");
+    if (const auto* text = std::get_if<TextItem>(&item))
+      firmaShown |= text->text == QStringLiteral("Mincovna Žďár, s. r. o.");
   }
   EXPECT_TRUE(firmaShown);
   EXPECT_TRUE(console->busyCursor().running());  // asked to stop: it finishes its cycle
@@ -110,7 +110,8 @@ TEST_F(ReportCommands, ATableThatCannotTakeTheSheetIsToldAndKeepsWhatItHeld) {
   table.Open();
   rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);
   console->Vetka1Click();
-  EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:")))
+  EXPECT_TRUE(
+      rig.dialogs.texts().last().startsWith(QStringLiteral("Výčetku se nepodařilo zapsat do tabulky počítání:")))
       << rig.dialogs.texts().last().toStdString();
   EXPECT_EQ(table.RecordCount(), 3);
   EXPECT_EQ(table.State(), storage::DataSetState::Browse);

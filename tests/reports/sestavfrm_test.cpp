@@ -1,8 +1,7 @@
 // The window "Součty počítání" as logic: its controls' rules and "Náhled".
-#include "reports/sestavfrm.h"
-
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
+#include "reports/sestavfrm.h"
 #include "tests/reports/counting_table.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // The sum report over the counting table in ZDROJ order: which records count, the groups and
 // their sums, and how the bands fall on pages.
-#include "reports/sum_report.h"
-
 #include "reports/number_mask.h"
+#include "reports/sum_report.h"
 #include "tests/reports/counting_table.h"
 
 #include <QLocale>
@@ -63,6 +62,7 @@ struct SumCase {
 };
 
 TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
+  // clang-format off
   const SumCase cases[] = {
       {"both ends of the interval are included",
        {counted("Automat 1", {2026, 4, 30}, 1000), counted("Automat 1", {2026, 5, 1}, 100, 20),
@@ -83,6 +83,7 @@ TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
       {"a source met only outside the interval still gets its footer",
        {counted("Automat 1", {2025, 5, 3}, 10)}, {{QStringLiteral("Automat 1"), 0}}, 0, 0, 0},
   };
+  // clang-format on
   for (const SumCase& c : cases) {
     SCOPED_TRACE(c.name);
     CountingTable table;
@@ -99,7 +100,8 @@ TEST(SumReport, CountsTheCorrectCountingsOfTheIntervalPerSource) {
       EXPECT_EQ(report->totals.banknoteCents, c.banknotes * 100);
       // Each footer prints its source once; detail lines are three texts of 6 points each.
       for (const auto& [source, crowns] : c.groups) {
-        EXPECT_EQ(countTexts(report->document, [&](const TextItem& t) { return t.text == source; }), 1) << source.toStdString();
+        EXPECT_EQ(countTexts(report->document, [&](const TextItem& t) { return t.text == source; }), 1)
+            << source.toStdString();
       }
       EXPECT_EQ(countTexts(report->document, [](const TextItem& t) { return t.style.pointSize == 6; }),
                 detail ? 3 * c.detailLines : 0);
@@ -118,10 +120,10 @@ TEST(SumReport, PrintsTheTitleTheFootersAndTheSummaryWithTheMasks) {
   EXPECT_EQ(report->document.format.paperName, QStringLiteral("Letter"));
   std::map<QString, int> shown;
   for (const TextItem* text : texts(report->document.pages[0])) ++shown[text->text];
-  for (const char* expected : {"Součet počítání dle jednotlivých automatů v období od:1.5 2026 do:31.5 2026",
-                               "automat", "spočítáno", "1 384,00 Kč", "0 000,00 Kč", "1234,00 Kč", "150,00 Kč",
-                               "v období bylo spočítáno:", "mincí", "1 234,00 Kč", "bankovek", "0 150,00 Kč",
-                               "celkem", "Vytištěno: 01.06.2026 8:00:00", "Stránka: 1", "01.05.2026"}) {
+  for (const char* expected :
+       {"Součet počítání dle jednotlivých automatů v období od:1.5 2026 do:31.5 2026", "automat", "spočítáno",
+        "1 384,00 Kč", "0 000,00 Kč", "1234,00 Kč", "150,00 Kč", "v období bylo spočítáno:", "mincí", "1 234,00 Kč",
+        "bankovek", "0 150,00 Kč", "celkem", "Vytištěno: 01.06.2026 8:00:00", "Stránka: 1", "01.05.2026"}) {
     EXPECT_GE(shown[QString::fromUtf8(expected)], 1) << expected;
   }
 }
@@ -165,13 +167,16 @@ TEST(SumReport, RunsOverPagesWithoutCuttingABand) {
       if (!name->text.startsWith(QStringLiteral("Automat "))) continue;
       const int number = name->text.mid(8).toInt();
       const QString sum = formatMasked(number + 1, kSumMask, QLatin1Char(','));
-      const auto sameRow = [&](const TextItem* other) { return other->text == sum && other->rect.top() == name->rect.top(); };
+      const auto sameRow = [&](const TextItem* other) {
+        return other->text == sum && other->rect.top() == name->rect.top();
+      };
       const auto all = texts(page);
       EXPECT_TRUE(std::any_of(all.begin(), all.end(), sameRow)) << name->text.toStdString();
     }
   }
-  EXPECT_EQ(countTexts(oneColumn->document, [](const TextItem& t) { return t.text.startsWith(QStringLiteral("Automat ")); }),
-            kSources);
+  EXPECT_EQ(
+      countTexts(oneColumn->document, [](const TextItem& t) { return t.text.startsWith(QStringLiteral("Automat ")); }),
+      kSources);
 
   SumReportOptions columns = may();
   columns.columns = 3;
@@ -179,7 +184,8 @@ TEST(SumReport, RunsOverPagesWithoutCuttingABand) {
   ASSERT_TRUE(threeColumns);
   EXPECT_EQ(threeColumns->document.pages.size(), 1u);
   expectWholeBandsAndFooters(threeColumns->document);
-  EXPECT_EQ(countTexts(threeColumns->document, [](const TextItem& t) { return t.text == QStringLiteral("automat"); }), 3);
+  EXPECT_EQ(countTexts(threeColumns->document, [](const TextItem& t) { return t.text == QStringLiteral("automat"); }),
+            3);
 
   SumReportOptions pagePerSource = may();
   pagePerSource.pagePerSource = true;

@@ -10,7 +10,6 @@
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
 #include "storage/table_dataset.h"
-
 #include "tests/support/sim_console.h"
 #include "tests/support/transfer_log_lines.h"
 

@@ -1,6 +1,5 @@
-#include "settings/settings_persistence.h"
-
 #include "platform/sim/memory_settings_store.h"
+#include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 
 #include <gtest/gtest.h>

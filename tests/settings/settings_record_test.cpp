@@ -43,9 +43,9 @@ TEST(SettingsRecord, NumbersAreHeldToTheirRange) {
     int set;
     int held;
   };
-  for (const Case& c : {Case{Setting::dobareverse, 60, 50}, Case{Setting::dobareverse, 0, 1},
-                        Case{Setting::vypnuti, 256, 255}, Case{Setting::ucpani, -7, 1},
-                        Case{Setting::limitreverse, 255, 255}, Case{Setting::ucpani, 1, 1}}) {
+  for (const Case& c :
+       {Case{Setting::dobareverse, 60, 50}, Case{Setting::dobareverse, 0, 1}, Case{Setting::vypnuti, 256, 255},
+        Case{Setting::ucpani, -7, 1}, Case{Setting::limitreverse, 255, 255}, Case{Setting::ucpani, 1, 1}}) {
     SettingsRecord record;
     record.setNumber(c.setting, c.set);
     EXPECT_EQ(record.number(c.setting), c.held) << nameOf(c.setting).toStdString() << " := " << c.set;
@@ -56,13 +56,13 @@ TEST(SettingsRecord, AnnouncesOnlyRealChanges) {
   SettingsRecord record;
   std::vector<Setting> changes;
   const platform::Subscription listening = record.onChanged([&](Setting setting) { changes.push_back(setting); });
-  record.setText(Setting::uh, "1");                // as it was
-  record.setNumber(Setting::dobareverse, 10);      // as it was
+  record.setText(Setting::uh, "1");            // as it was
+  record.setNumber(Setting::dobareverse, 10);  // as it was
   record.setNumber(Setting::dobareverse, 50);
-  record.setNumber(Setting::dobareverse, 70);      // held to 50: no change
+  record.setNumber(Setting::dobareverse, 70);  // held to 50: no change
   record.setFlag(Setting::ZDU, true);
   record.setText(capacityOf(Channel::X), "600");
-  record.setBackupPickerStart("d:\\");             // not a setting of its own
+  record.setBackupPickerStart("d:\\");  // not a setting of its own
   EXPECT_EQ(changes, (std::vector<Setting>{Setting::dobareverse, Setting::ZDU, Setting::xz}));
 }
 

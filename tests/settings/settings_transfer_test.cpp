@@ -1,9 +1,8 @@
 // The settings transfer against the machine stand-in in virtual time: which lines go out at which
 // tick, what the end of the transfer does (channel records, read-back, marks, baselines), and
 // what the machine then holds.
-#include "tests/settings/nastaveni_rig.h"
-
 #include "settings/settings_persistence.h"
+#include "tests/settings/nastaveni_rig.h"
 
 #include <QRegularExpression>
 
@@ -151,6 +150,7 @@ TEST_P(OneChange, SendsExactlyItsLinesAtItsTick) {
   EXPECT_EQ(rig.logSinceLastLook().mid(0, param.logTexts.size()), param.logTexts);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SettingsTransfer, OneChange,
     ::testing::Values(
@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"P=0A", "Q=FF"},
                      {"Doba zpetneho chodu", "Doba zpetneho chodu"}}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST(SettingsTransfer, AChangeThatLeavesTheValueAsItWasMarksNothing) {
   NastaveniRig rig;
@@ -199,9 +200,9 @@ TEST(SettingsTransfer, KlavesyActsAtOnceWithoutAMark) {
     window.FormCloseQuery();
   });
   EXPECT_EQ(rig.commandsSinceLastLook(), (std::vector<std::string>{"L=0", "L=1", "#"}));
-  EXPECT_EQ(rig.logSinceLastLook().mid(0, 3),
-            QStringList({QStringLiteral("Poslán příkaz: Vypnout klávesnici"),
-                         QStringLiteral("Poslán příkaz: Zapnout klávesnici"), QStringLiteral("Poslán příkaz: Spusť reverse")}));
+  EXPECT_EQ(rig.logSinceLastLook().mid(0, 3), QStringList({QStringLiteral("Poslán příkaz: Vypnout klávesnici"),
+                                                           QStringLiteral("Poslán příkaz: Zapnout klávesnici"),
+                                                           QStringLiteral("Poslán příkaz: Spusť reverse")}));
   EXPECT_EQ(rig.machine.reverseRuns(), 1);
   EXPECT_EQ(rig.store.value(kSettingsKey, "klavesy_Caption"), QStringLiteral("Vypnout"));
   EXPECT_EQ(rig.store.value(kSettingsKey, "klavesy_Down"), QStringLiteral("False"));

@@ -1,8 +1,7 @@
 // The settings window's logic: the password status, the closing steps in their order, the
 // capacity minimum, the record restored at every opening, and the immediate backup.
-#include "tests/settings/nastaveni_rig.h"
-
 #include "settings/settings_persistence.h"
+#include "tests/settings/nastaveni_rig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +96,8 @@ TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettings
 
   EXPECT_EQ(closed, param.closes);
   EXPECT_EQ(rig.dialogs.texts().mid(0, param.texts.size()), param.texts);
-  for (const platform::ShownDialog& shown : rig.dialogs.shown()) EXPECT_EQ(shown.icon, platform::DialogIcon::Information);
+  for (const platform::ShownDialog& shown : rig.dialogs.shown())
+    EXPECT_EQ(shown.icon, platform::DialogIcon::Information);
   EXPECT_EQ(focusOnEdit1, param.passwordsDiffer ? 1 : 0);
   EXPECT_EQ(sentDuringClose.size(), param.readsBack ? 9u : 0u);
   // Saved before the checks: the texts as they were when the close was asked for.
@@ -109,6 +109,7 @@ TEST_P(ClosingSteps, SaveFirstThenPasswordsThenTheQuestionThenTheChannelSettings
   EXPECT_EQ(rig.counting.kacky(), QStringLiteral("CZK"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ZorenNastaveni, ClosingSteps,
     ::testing::Values(CloseCase{"NothingToAsk", false, false, std::nullopt, {}, true, false, "1000"},
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"PasswordsDifferAndChangesKept", true, true, DialogAnswer::No,
                                 {kPasswordMessage, kQuestion}, false, false, "900"}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST(ZorenNastaveni, ACoinValueGivenUpAtTheCloseComesBackFromTheStoreAtTheNextOpening) {
   NastaveniRig rig;
@@ -190,8 +192,10 @@ TEST(ZorenNastaveni, ZalohujChecksTheDirectoryThenWritesTheWeekdayFile) {
     rig.nastaveni.editChanged(Setting::adresar, missing);
     rig.nastaveni.Button7Click();
   }
-  EXPECT_EQ(rig.dialogs.texts(),
-            QStringList(2, QStringLiteral("Nelze provést automatickou zálohu.\rProsím, zkontrolujte nastavení cílového adresáře.")));
+  EXPECT_EQ(
+      rig.dialogs.texts(),
+      QStringList(
+          2, QStringLiteral("Nelze provést automatickou zálohu.\rProsím, zkontrolujte nastavení cílového adresáře.")));
 
   ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("zaloha")));
   rig.nastaveni.adresarChosen(rig.dir.filePath(QStringLiteral("zaloha")));

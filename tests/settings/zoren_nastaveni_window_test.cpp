@@ -2,10 +2,9 @@
 // time: the controls found by their names edit the settings, the machine's replies show in them,
 // and "NASTAV" shows the progress panel.
 #include "settings/zoren_nastaveni_window.h"
-
-#include "ui/common_window.h"
 #include "tests/settings/nastaveni_rig.h"
 #include "tests/support/widgets.h"
+#include "ui/common_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,8 +51,9 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_FALSE(child<QWidget>(window, "Panel1").isVisible());
     EXPECT_EQ(child<QLineEdit>(window, "Edit1").echoMode(), QLineEdit::Password);
     EXPECT_EQ(child<QLineEdit>(window, "Edit2").echoMode(), QLineEdit::Password);
-    EXPECT_EQ(child<QLineEdit>(window, "Edit1").style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                                    &child<QLineEdit>(window, "Edit1")),
+    EXPECT_EQ(child<QLineEdit>(window, "Edit1")
+                  .style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &child<QLineEdit>(window, "Edit1")),
               '*');
 
     // Edits change the settings at once; what the edits accept.

@@ -2,16 +2,15 @@
 // through its controls, the main window shows the counting, the hoppers filling and blinking, the
 // menus of the role, the progress panel and the busy cursor, and forwards the hot keys, the
 // buttons and the close request.
-#include "shell/form1_window.h"
-
-#include "ui/common_window.h"
 #include "link/link_supervisor.h"
 #include "platform/qt/global_hot_keys.h"
-#include "shell/nt_cursor_window.h"
+#include "shell/form1_window.h"
 #include "shell/hopper_panel_window.h"
+#include "shell/nt_cursor_window.h"
 #include "shell/splash_form_window.h"
 #include "tests/shell/console_rig.h"
 #include "tests/support/widgets.h"
+#include "ui/common_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPrintPreviewDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>

@@ -1,9 +1,8 @@
 // The operator is never stuck, never misled and never asked to save the same coins twice: the
 // whole console against the machine stand-in in virtual time, each case starting from a fault
 // of the link, of the machine or of the operator's order of steps.
-#include "tests/shell/console_rig.h"
-
 #include "link/line_checksum.h"
+#include "tests/shell/console_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -241,14 +240,15 @@ TEST_F(OperatorSafety, HotKeysDoNothingBehindTheLoginWindow) {
   rig.scheduler.wait(100);
   rig.commandsSinceLastLook();
   bool atLogin = false;
-  rig.whenTrue([&] { return console().vstup().visible(); }, [&] {
-    atLogin = true;
-    console().hotKeyF5();
-    console().hotKeyCtrlAltB();
-    console().hotKeyF8();
-    console().vstup().setPassword(QStringLiteral("varek"));
-    console().vstup().BitBtn1Click();
-  });
+  rig.whenTrue([&] { return console().vstup().visible(); },
+               [&] {
+                 atLogin = true;
+                 console().hotKeyF5();
+                 console().hotKeyCtrlAltB();
+                 console().hotKeyF8();
+                 console().vstup().setPassword(QStringLiteral("varek"));
+                 console().vstup().BitBtn1Click();
+               });
   console().odhlaseniClick();
   rig.scheduler.wait(1500);
   EXPECT_TRUE(atLogin);
@@ -348,8 +348,7 @@ TEST_F(OperatorSafety, ACountingWhoseFiguresOverflowIsRefusedBeforeAnythingIsWri
   for (int attempt = 0; attempt < 2; ++attempt) {
     console().hotKeyF8();
     EXPECT_EQ(console().countingTable().RecordCount(), 0);
-    EXPECT_TRUE(
-        rig.dialogs.texts().last().startsWith(QStringLiteral("Počítání nelze uložit: součet kusů a hodnot")));
+    EXPECT_TRUE(rig.dialogs.texts().last().startsWith(QStringLiteral("Počítání nelze uložit: součet kusů a hodnot")));
     counting().requestStopPrompt(true);
     rig.scheduler.wait(1100);
   }
@@ -374,7 +373,7 @@ TEST(OperatorSafetyStore, SettingsAndTheResetQuestionSwitchOutliveARestart) {
   rig.logInWhenAsked("", "varek");
   console.FormShow();
   ASSERT_TRUE(console.settingsRecord().flag(Setting::nulovani));
-  console.resetMenu().Provdtdotaz1Click();  // "Dotazovat se" off
+  console.resetMenu().Provdtdotaz1Click();                                              // "Dotazovat se" off
   rig.port.deliver(QByteArray::fromStdString(link::withLineChecksum("O21") + "\r\n"));  // jam time 33
   rig.scheduler.wait(100);
   ASSERT_EQ(console.settingsRecord().number(Setting::ucpani), 0x21);

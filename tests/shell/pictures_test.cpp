@@ -2,9 +2,8 @@
 // virtual time, each picture the main window with the windows that stand over it. They are written
 // to the directory named by ZOREN_PICTURES_DIR (the README's command), otherwise to a temporary
 // one, so that every test run checks that they can still be made.
-#include "shell/form1_window.h"
-
 #include "counting/blokovani.h"
+#include "shell/form1_window.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"
 
@@ -156,8 +155,8 @@ TEST_F(Pictures, TheListingAndTheCorrectionsWindow) {
         std::tuple{"Automat 2", "Novák", std::array<double, 6>{60, 22, 30, 8, 5, 3}}}) {
     double sum = 0;
     for (std::size_t k = 0; k < 6; ++k) sum += pieces[k] * values[k];
-    records::testing::addCounting(counting, {day != 1, QDate(2026, 12, 1).addDays(day++), worker, source, sum,
-                                             day == 3 ? 500.0 : 0.0});
+    records::testing::addCounting(
+        counting, {day != 1, QDate(2026, 12, 1).addDays(day++), worker, source, sum, day == 3 ? 500.0 : 0.0});
     counting.Edit();
     for (std::size_t k = 0; k < 6; ++k) {
       counting.FieldByName("P" + std::to_string(k + 1)).setAsFloat(pieces[k]);

@@ -2,7 +2,6 @@
 // workers window logs in, a source added in the sources window is offered by the source picker,
 // the listing's side panel follows its grid, and the commands are refused while the motor runs.
 #include "shell/form1_window.h"
-
 #include "tests/records/counting_fixture.h"
 #include "tests/shell/console_rig.h"
 #include "tests/support/widgets.h"
@@ -12,11 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QKeyEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>

@@ -38,8 +38,7 @@ namespace {
 using settings::Setting;
 
 TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQueried) {
-  const auto linkPath =
-      std::filesystem::temp_directory_path() / ("zoren-settings-test-" + std::to_string(::getpid()));
+  const auto linkPath = std::filesystem::temp_directory_path() / ("zoren-settings-test-" + std::to_string(::getpid()));
   zoren::testing::MachineProgram machine(ZOREN_MACHINE_PROGRAM, {"--link", linkPath.string()});
   ASSERT_FALSE(machine.terminalPath().empty());
 
@@ -56,10 +55,12 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
   Console console(ConsolePlatform{scheduler, dialogs, port, store, registry, dir.path()});
   TForm1 form(console, scheduler, false);
 
-  zoren::testing::whenTrue(scheduler, [&] { return console.vstup().visible(); }, [&] {
-    console.vstup().setPassword(QStringLiteral("varek"));
-    console.vstup().BitBtn1Click();
-  });
+  zoren::testing::whenTrue(
+      scheduler, [&] { return console.vstup().visible(); },
+      [&] {
+        console.vstup().setPassword(QStringLiteral("varek"));
+        console.vstup().BitBtn1Click();
+      });
   console.FormShow();
   ASSERT_TRUE(port.isOpen());
   ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
@@ -71,17 +72,19 @@ TEST(SettingsOnTheRealPort, TheMachineProgramTakesANewJamTimeAndReportsItWhenQue
   ASSERT_NE(zoren3, nullptr);
   ASSERT_TRUE(zoren3->isVisible());
   bool transferred = false;
-  zoren::testing::whenTrue(scheduler, [&] { return nastaveni.visible(); }, [&] {
-    window->findChild<QSpinBox*>(QStringLiteral("ucpani"))->setValue(60);
-    window->findChild<QPushButton*>(QStringLiteral("nastavzoren"))->click();
-    // Past the transfer and the read-back, the window is closed.
-    zoren::testing::whenTrue(
-        scheduler, [&] { return !nastaveni.transfer().running() && !console.link().cteni().visible(); },
-        [&] {
-          transferred = true;
-          window->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-        });
-  });
+  zoren::testing::whenTrue(
+      scheduler, [&] { return nastaveni.visible(); },
+      [&] {
+        window->findChild<QSpinBox*>(QStringLiteral("ucpani"))->setValue(60);
+        window->findChild<QPushButton*>(QStringLiteral("nastavzoren"))->click();
+        // Past the transfer and the read-back, the window is closed.
+        zoren::testing::whenTrue(
+            scheduler, [&] { return !nastaveni.transfer().running() && !console.link().cteni().visible(); },
+            [&] {
+              transferred = true;
+              window->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            });
+      });
   // A machine that never answers must not hold the test for ever.
   QTimer patience;
   patience.setSingleShot(true);

@@ -3,9 +3,8 @@
 // stop saved with F8, a blocked track recovered with the wizard and saved as wrong, resets,
 // logout and the end with the weekday backup. What the operator sees, what went over the line,
 // what the transfer log holds and what the counting table holds are checked as the day goes on.
-#include "tests/shell/console_rig.h"
-
 #include "link/link_supervisor.h"
+#include "tests/shell/console_rig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,15 +143,17 @@ TEST(WorkingDay, FromStartUpToTheEndWithEveryKindOfStop) {
   rig.machine.feed().setRate(U, 5);
   console.hotKeyF5();
   rig.scheduler.wait(2000);
-  const std::uint32_t countBeforeJam = rig.machine.count(U) - static_cast<std::uint32_t>(counting.counting()[Channel::U].baselineCount);
+  const std::uint32_t countBeforeJam =
+      rig.machine.count(U) - static_cast<std::uint32_t>(counting.counting()[Channel::U].baselineCount);
   rig.machine.blockTrack();
   counting::Blokovani& wizard = console.jamWizard();
-  rig.whenTrue([&] { return wizard.visible(); }, [&] {
-    wizard.NextBtnClick();  // page 2: the reset step with nothing marked yet
-    wizard.bbuClick();
-    wizard.NextBtnClick();  // the reset of the marked hopper, then page 3
-    wizard.konecnikClick();
-  });
+  rig.whenTrue([&] { return wizard.visible(); },
+               [&] {
+                 wizard.NextBtnClick();  // page 2: the reset step with nothing marked yet
+                 wizard.bbuClick();
+                 wizard.NextBtnClick();  // the reset of the marked hopper, then page 3
+                 wizard.konecnikClick();
+               });
   rig.scheduler.wait(6000);
   EXPECT_FALSE(wizard.visible());
   EXPECT_TRUE(rig.machine.motorRunning());

@@ -13,14 +13,11 @@ struct CzechLetter {
 };
 
 constexpr CzechLetter kCzechLetters[] = {
-    {"á", 0xA0, 0xE1}, {"č", 0x9F, 0xE8}, {"ď", 0xD4, 0xEF}, {"é", 0x82, 0xE9},
-    {"ě", 0xD8, 0xEC}, {"í", 0xA1, 0xED}, {"ň", 0xE5, 0xF2}, {"ó", 0xA2, 0xF3},
-    {"ř", 0xFD, 0xF8}, {"š", 0xE7, 0x9A}, {"ť", 0x9C, 0x9D}, {"ú", 0xA3, 0xFA},
-    {"ů", 0x85, 0xF9}, {"ý", 0xEC, 0xFD}, {"ž", 0xA7, 0x9E}, {"Á", 0xB5, 0xC1},
-    {"Č", 0xAC, 0xC8}, {"Ď", 0xD2, 0xCF}, {"É", 0x90, 0xC9}, {"Ě", 0xB7, 0xCC},
-    {"Í", 0xD6, 0xCD}, {"Ň", 0xD5, 0xD2}, {"Ó", 0xE0, 0xD3}, {"Ř", 0xFC, 0xD8},
-    {"Š", 0xE6, 0x8A}, {"Ť", 0x9B, 0x8D}, {"Ú", 0xE9, 0xDA}, {"Ů", 0xDE, 0xD9},
-    {"Ý", 0xED, 0xDD}, {"Ž", 0xA6, 0x8E},
+    {"á", 0xA0, 0xE1}, {"č", 0x9F, 0xE8}, {"ď", 0xD4, 0xEF}, {"é", 0x82, 0xE9}, {"ě", 0xD8, 0xEC}, {"í", 0xA1, 0xED},
+    {"ň", 0xE5, 0xF2}, {"ó", 0xA2, 0xF3}, {"ř", 0xFD, 0xF8}, {"š", 0xE7, 0x9A}, {"ť", 0x9C, 0x9D}, {"ú", 0xA3, 0xFA},
+    {"ů", 0x85, 0xF9}, {"ý", 0xEC, 0xFD}, {"ž", 0xA7, 0x9E}, {"Á", 0xB5, 0xC1}, {"Č", 0xAC, 0xC8}, {"Ď", 0xD2, 0xCF},
+    {"É", 0x90, 0xC9}, {"Ě", 0xB7, 0xCC}, {"Í", 0xD6, 0xCD}, {"Ň", 0xD5, 0xD2}, {"Ó", 0xE0, 0xD3}, {"Ř", 0xFC, 0xD8},
+    {"Š", 0xE6, 0x8A}, {"Ť", 0x9B, 0x8D}, {"Ú", 0xE9, 0xDA}, {"Ů", 0xDE, 0xD9}, {"Ý", 0xED, 0xDD}, {"Ž", 0xA6, 0x8E},
 };
 
 TEST(CodePage, EveryCzechLetterMapsToItsByteAndBack) {
@@ -47,12 +44,12 @@ TEST(CodePage, EveryDefinedByteRoundTrips) {
 }
 
 TEST(CodePage, WhatCannotBeMappedBecomesAQuestionMark) {
-  EXPECT_EQ(toCodePage("a€b", CodePage::Cp852), "a?b");        // no euro sign in 852
-  EXPECT_EQ(toCodePage("€", CodePage::Cp1250), "\x80");         // but 1250 has one
-  EXPECT_EQ(toCodePage("x😀y", CodePage::Cp1250), "x?y");       // outside the basic plane
-  EXPECT_EQ(toCodePage("a\xC3", CodePage::Cp852), "a?");         // cut-off sequence
+  EXPECT_EQ(toCodePage("a€b", CodePage::Cp852), "a?b");           // no euro sign in 852
+  EXPECT_EQ(toCodePage("€", CodePage::Cp1250), "\x80");           // but 1250 has one
+  EXPECT_EQ(toCodePage("x😀y", CodePage::Cp1250), "x?y");          // outside the basic plane
+  EXPECT_EQ(toCodePage("a\xC3", CodePage::Cp852), "a?");          // cut-off sequence
   EXPECT_EQ(toCodePage("\xE0\x80\xAF", CodePage::Cp852), "???");  // overlong form
-  EXPECT_EQ(fromCodePage("\x81\x98", CodePage::Cp1250), "??");  // undefined in 1250
+  EXPECT_EQ(fromCodePage("\x81\x98", CodePage::Cp1250), "??");    // undefined in 1250
 }
 
 TEST(CodePage, AsciiPassesUnchangedBothWays) {

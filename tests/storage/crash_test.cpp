@@ -1,22 +1,23 @@
 // Crash safety on the real disk: a process killed while it appends (with the table and an index
 // open) leaves files that open, hold every record it reported as saved exactly once, and an
 // index that agrees with them.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <map>
-#include <random>
-#include <thread>
-
 #include "storage/common.h"
 #include "storage/index_check.h"
 #include "storage/index_open.h"
 #include "storage/table_registry.h"
 #include "tests/storage/interop_tables.h"
 #include "tests/storage/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zoren::storage {
 namespace {

@@ -1,9 +1,8 @@
 // Field definitions and the byte encodings of every field type.
 #include "storage/field_codec.h"
+#include "storage/messages.h"
 
 #include <gtest/gtest.h>
-
-#include "storage/messages.h"
 
 namespace zoren::storage {
 namespace {
@@ -34,15 +33,15 @@ TEST(FieldDef, LettersLengthsAndDecimalsAreNormalised) {
     FieldType wantType;
   };
   const Case cases[] = {
-      {'C', 300, 3, 'C', 254, 0, FieldType::String},   {'C', 253, 0, 'C', 253, 0, FieldType::String},
-      {'c', -5, 0, 'C', 0, 0, FieldType::String},      {'N', 25, 30, 'N', 20, 18, FieldType::Float},
-      {'N', 4, 0, 'N', 4, 0, FieldType::SmallInt},     {'N', 5, 0, 'N', 5, 0, FieldType::Integer},
-      {'N', 9, 0, 'N', 9, 0, FieldType::Integer},      {'N', 10, 0, 'N', 10, 0, FieldType::LargeInt},
-      {'N', 1, 1, 'N', 1, 0, FieldType::SmallInt},     {'F', 8, 0, 'F', 8, 0, FieldType::Float},
-      {'L', 5, 2, 'L', 1, 0, FieldType::Boolean},      {'d', 3, 0, 'D', 8, 0, FieldType::Date},
-      {'I', 9, 0, 'I', 4, 0, FieldType::Integer},      {'+', 9, 0, '+', 4, 0, FieldType::AutoInc},
-      {'O', 8, 2, 'O', 8, 0, FieldType::Float},        {'@', 8, 0, '@', 8, 0, FieldType::DateTime},
-      {'M', 4, 0, 'M', 10, 0, FieldType::Memo},        {'X', 7, 1, 0, 7, 1, FieldType::Unknown},
+      {'C', 300, 3, 'C', 254, 0, FieldType::String}, {'C', 253, 0, 'C', 253, 0, FieldType::String},
+      {'c', -5, 0, 'C', 0, 0, FieldType::String},    {'N', 25, 30, 'N', 20, 18, FieldType::Float},
+      {'N', 4, 0, 'N', 4, 0, FieldType::SmallInt},   {'N', 5, 0, 'N', 5, 0, FieldType::Integer},
+      {'N', 9, 0, 'N', 9, 0, FieldType::Integer},    {'N', 10, 0, 'N', 10, 0, FieldType::LargeInt},
+      {'N', 1, 1, 'N', 1, 0, FieldType::SmallInt},   {'F', 8, 0, 'F', 8, 0, FieldType::Float},
+      {'L', 5, 2, 'L', 1, 0, FieldType::Boolean},    {'d', 3, 0, 'D', 8, 0, FieldType::Date},
+      {'I', 9, 0, 'I', 4, 0, FieldType::Integer},    {'+', 9, 0, '+', 4, 0, FieldType::AutoInc},
+      {'O', 8, 2, 'O', 8, 0, FieldType::Float},      {'@', 8, 0, '@', 8, 0, FieldType::DateTime},
+      {'M', 4, 0, 'M', 10, 0, FieldType::Memo},      {'X', 7, 1, 0, 7, 1, FieldType::Unknown},
   };
   for (const Case& c : cases) {
     const auto def = TFieldDef::forFile("F", c.letter, c.size, c.prec);
@@ -100,9 +99,9 @@ TEST(FieldCodec, NumbersAreRightAlignedFixedPoint) {
     const char* text;
   };
   const Case cases[] = {
-      {1234.0, "         1234.00"}, {-5.0, "           -5.00"}, {std::monostate{}, "                "},
-      {0.125, "            0.13"}, {-0.001, "            0.00"}, {2.675, "            2.67"},
-      {99999999999.999, " 100000000000.00"}, {0.0, "            0.00"}, {-0.0, "            0.00"},
+      {1234.0, "         1234.00"},          {-5.0, "           -5.00"},   {std::monostate{}, "                "},
+      {0.125, "            0.13"},           {-0.001, "            0.00"}, {2.675, "            2.67"},
+      {99999999999.999, " 100000000000.00"}, {0.0, "            0.00"},    {-0.0, "            0.00"},
       {9999999999999.0, "9999999999999.00"},
   };
   for (const Case& c : cases) {
@@ -126,8 +125,7 @@ TEST(FieldCodec, TooLongValuesFailExceptTextWhichIsCut) {
     number.set(1e20);
     FAIL() << "1e20 fitted into 16 characters";
   } catch (const ETableFileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Value is too long : 21 characters (it can't be more than 16).");
+    EXPECT_EQ(std::string(error.what()), "Value is too long : 21 characters (it can't be more than 16).");
   }
   EXPECT_EQ(number.text(), "            7.00") << "the field keeps its previous bytes";
   EXPECT_THROW(number.set(std::numeric_limits<double>::infinity()), EFieldError);
@@ -230,8 +228,8 @@ TEST(DayNumbers, RoundTripAndStartAtYearOne) {
   EXPECT_EQ(toDayNumber({1, 1, 1}).value, 1);
   EXPECT_EQ(toDayNumber({1, 12, 31}).value, 365);
   EXPECT_EQ(toDayNumber({2024, 2, 30}).value, 0);
-  for (const CivilDate date : {CivilDate{2000, 2, 29}, CivilDate{1900, 3, 1}, CivilDate{9999, 12, 31},
-                               CivilDate{2026, 12, 9}}) {
+  for (const CivilDate date :
+       {CivilDate{2000, 2, 29}, CivilDate{1900, 3, 1}, CivilDate{9999, 12, 31}, CivilDate{2026, 12, 9}}) {
     EXPECT_EQ(toCivilDate(toDayNumber(date)), date);
   }
   EXPECT_EQ(toDayNumber({2024, 3, 7}).value - toDayNumber({2024, 2, 28}).value, 8);

@@ -1,14 +1,13 @@
 // The file interface: one contract run against the real disk and the in-memory file system,
 // then what only the failing file system does.
 #include "storage/file.h"
+#include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "storage/messages.h"
-#include "storage/testing/file_doubles.h"
-#include "temp_folder.h"
 
 namespace zoren::storage {
 namespace {
@@ -76,8 +75,7 @@ TEST_P(FileSystemContract, MissingFileErrorNamesPathAndReason) {
     fs().open(at("NONE.DBF"), FileAccess::ReadWrite);
     FAIL() << "opened a missing file";
   } catch (const StorageError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file : " + at("NONE.DBF") + " (No such file or directory)");
+    EXPECT_EQ(std::string(error.what()), "Cannot open file : " + at("NONE.DBF") + " (No such file or directory)");
   }
   EXPECT_FALSE(fs().exists(at("NONE.DBF")));
   EXPECT_THROW(fs().remove(at("NONE.DBF")), StorageError);

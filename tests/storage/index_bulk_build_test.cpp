@@ -2,17 +2,16 @@
 // tree passes the full index check, holds the entries the insert path gives in the same order,
 // packs its pages, and takes later appends and rewrites through the insert path.
 #include "storage/index_bulk_build.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "storage/index_check.h"
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/table_registry.h"
 #include "storage/testing/file_doubles.h"
 #include "tests/storage/index_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zoren::storage {
 namespace {
@@ -102,9 +101,9 @@ TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
-                         ::testing::Values(0, 1, kLeafKeys - 1, kLeafKeys, kLeafKeys + 1, kLeafKeys * kFanOut,
-                                           kLeafKeys * kFanOut + 1, kLeafKeys * (kFanOut + 1) + 1,
-                                           kLeafKeys * kFanOut * kFanOut, kLeafKeys * kFanOut * kFanOut + 1));
+                         ::testing::Values(0, 1, kLeafKeys - 1, kLeafKeys, kLeafKeys + 1, kLeafKeys* kFanOut,
+                                           kLeafKeys* kFanOut + 1, kLeafKeys*(kFanOut + 1) + 1,
+                                           kLeafKeys* kFanOut* kFanOut, kLeafKeys* kFanOut* kFanOut + 1));
 
 // A packed tree has full pages on every level, so an insert splits a leaf, its parent and the
 // root at once. A crash anywhere inside (a write that stops part-way, nothing after it) leaves

@@ -2,17 +2,16 @@
 // ends, and return to positions and records alike; the order each walks is checked against a
 // plain model of the table. Also: two index cursors sharing one index keep their own places.
 #include "storage/index_cursor.h"
+#include "storage/index_open.h"
+#include "storage/record_cursor.h"
+#include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <random>
-
-#include "storage/index_open.h"
-#include "storage/record_cursor.h"
-#include "storage/table_registry.h"
-#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {
@@ -47,7 +46,8 @@ class CursorContract : public ::testing::TestWithParam<CursorKind> {
       table->appendRecord(bytes);
       model.emplace_back(foldCase(key), r);
     }
-    if (GetParam().indexOrder) std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    if (GetParam().indexOrder)
+      std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (const auto& entry : model) expected.push_back(entry.second);
     cursor = makeCursor();
   }

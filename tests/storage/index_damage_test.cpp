@@ -1,16 +1,15 @@
 // Damaged index files: each gives EIndexError with a text naming the fault, never a crash, an
 // endless walk or an allocation sized by a bad number. A sound three-level index is built, one
 // number in it is spoilt, and the file is opened and walked to the end.
+#include "storage/common.h"
 #include "storage/index_file.h"
+#include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
+#include "tests/storage/index_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "storage/common.h"
-#include "storage/messages.h"
-#include "storage/testing/file_doubles.h"
-#include "tests/storage/index_test_support.h"
 
 namespace zoren::storage {
 namespace {
@@ -74,15 +73,13 @@ TEST(IndexDamage, EveryDamagedFileGivesItsOwnError) {
   const std::vector<DamageCase> cases = {
       {"root beyond the end", [](Bytes& f) { putLE32(f, 0, 9999); }, "(page 9999 lies beyond the end of the file)"},
       {"root page 0", [](Bytes& f) { putLE32(f, 0, 0); }, "(page 0 lies beyond the end of the file)"},
-      {"lower page beyond the end on the first path",
-       [&](Bytes& f) { putLE32(f, entryAt(shape.root, 0), 5000); }, "(page 5000 lies beyond the end of the file)"},
-      {"lower page beyond the end further on",
-       [&](Bytes& f) { putLE32(f, entryAt(shape.secondChild, 1), 77777); },
+      {"lower page beyond the end on the first path", [&](Bytes& f) { putLE32(f, entryAt(shape.root, 0), 5000); },
+       "(page 5000 lies beyond the end of the file)"},
+      {"lower page beyond the end further on", [&](Bytes& f) { putLE32(f, entryAt(shape.secondChild, 1), 77777); },
        "(page 77777 lies beyond the end of the file)"},
       {"more keys than fit", [&](Bytes& f) { putLE32(f, kPage * shape.firstChild, 0xFFFFFFFF); },
        "(page " + std::to_string(shape.firstChild) + " claims 4294967295 keys, at most 18 fit)"},
-      {"a page pointing back at the root",
-       [&](Bytes& f) { putLE32(f, entryAt(shape.firstChild, 0), shape.root); },
+      {"a page pointing back at the root", [&](Bytes& f) { putLE32(f, entryAt(shape.firstChild, 0), shape.root); },
        "(page " + std::to_string(shape.root) + " points back up the tree)"},
       {"a later page pointing back at the root",
        [&](Bytes& f) { putLE32(f, entryAt(shape.secondChild, 2), shape.root); },
@@ -92,14 +89,23 @@ TEST(IndexDamage, EveryDamagedFileGivesItsOwnError) {
        "(page " + std::to_string(shape.secondChild) + " is not on the level its parent page expects)"},
       {"a page shared by every entry of the root",
        [&](Bytes& f) {
-         for (std::size_t i = 0; i <= getLE32(f, kPage * shape.root); ++i) putLE32(f, entryAt(shape.root, i), shape.firstChild);
+         for (std::size_t i = 0; i <= getLE32(f, kPage * shape.root); ++i)
+           putLE32(f, entryAt(shape.root, i), shape.firstChild);
        },
        "(its pages lead to more entries than the file can hold)"},
       {"a key length that fills a page with one key",
-       [](Bytes& f) { putLE16(f, 12, 300); putLE16(f, 14, 1); putLE16(f, 18, 308); },
+       [](Bytes& f) {
+         putLE16(f, 12, 300);
+         putLE16(f, 14, 1);
+         putLE16(f, 18, 308);
+       },
        "(key length 300 with entry length 308 and 1 keys per page does not fit a page)"},
       {"layout numbers whose product passes the integer range",
-       [](Bytes& f) { putLE16(f, 12, 56275); putLE16(f, 14, 56283); putLE16(f, 18, 56283); },
+       [](Bytes& f) {
+         putLE16(f, 12, 56275);
+         putLE16(f, 14, 56283);
+         putLE16(f, 18, 56283);
+       },
        "(key length 56275 with entry length 56283 and 56283 keys per page does not fit a page)"},
       {"a header that is all zeros", [](Bytes& f) { std::fill(f.begin(), f.begin() + kPage, 0); },
        "(key length 0 with entry length 0 and 0 keys per page does not fit a page)"},
@@ -128,7 +134,8 @@ TEST(IndexDamage, ABadLastPageNumberNeverMakesTheFileGrow) {
     index.insertEntry(19, testing::keyOf(testing::ascendingKey(19)));  // splits: needs a page
     FAIL() << "allocated a page";
   } catch (const EIndexError& error) {
-    EXPECT_EQ(std::string(error.what()), "Index file damaged : /I.NDX (page 100000000 lies beyond the end of the file)");
+    EXPECT_EQ(std::string(error.what()),
+              "Index file damaged : /I.NDX (page 100000000 lies beyond the end of the file)");
   }
   EXPECT_EQ(fs.bytes("/I.NDX").size(), file.size());
 }

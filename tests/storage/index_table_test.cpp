@@ -1,15 +1,14 @@
 // Index files on a table: built from the records when created, kept in step by appends and
 // rewrites, shared when opened twice, and refused when they name a field the table lacks.
-#include "storage/index_open.h"
-
-#include <gtest/gtest.h>
-
 #include "storage/common.h"
 #include "storage/index_check.h"
+#include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/table_registry.h"
 #include "storage/testing/file_doubles.h"
 #include "tests/storage/index_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace zoren::storage {
 namespace {
@@ -156,8 +155,8 @@ TEST_F(IndexTableTest, UnknownKeyFieldIsRefusedWithItsName) {
       EXPECT_EQ(std::string(error.what()), "Index based on unknown field \"" + named + "\"");
     }
   };
-  expectUnknown("TYP", false, "JMENO");     // the file's own key expression
-  expectUnknown("ZDROJ", true, "ZDROJ");    // creating for a field the table lacks
+  expectUnknown("TYP", false, "JMENO");   // the file's own key expression
+  expectUnknown("ZDROJ", true, "ZDROJ");  // creating for a field the table lacks
 }
 
 TEST_F(IndexTableTest, KeyTooLongForAPageIsRefused) {

@@ -1,11 +1,12 @@
 // Small helpers for the index tests: keys from text, and a fresh index file in memory.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "storage/file.h"
 #include "storage/index_file.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
 
 namespace zoren::storage::testing {
 
@@ -17,8 +18,7 @@ inline IndexKey keyOf(const std::string& text, int length = 20) {
 }
 
 // A new index for a key field of keyLength bytes at offset 1 in its records.
-inline std::unique_ptr<TIndexFile> newIndex(FileSystem& fs, const std::string& path = "/I.NDX",
-                                            int keyLength = 20) {
+inline std::unique_ptr<TIndexFile> newIndex(FileSystem& fs, const std::string& path = "/I.NDX", int keyLength = 20) {
   auto index = std::make_unique<TIndexFile>(fs, path, PagedFileMode::Create);
   index->writeNewHeader(1, keyLength, "TYP");
   return index;

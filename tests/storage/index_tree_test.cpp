@@ -1,18 +1,17 @@
 // The index tree: the exact bytes of a new index and of the first split, key order, removal,
 // and the tree kept sound against a plain model through many random changes.
+#include "storage/common.h"
+#include "storage/index_check.h"
 #include "storage/index_tree.h"
+#include "storage/messages.h"
+#include "storage/testing/file_doubles.h"
+#include "tests/storage/index_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
-
-#include "storage/common.h"
-#include "storage/index_check.h"
-#include "storage/messages.h"
-#include "storage/testing/file_doubles.h"
-#include "tests/storage/index_test_support.h"
 
 namespace zoren::storage {
 namespace {
@@ -23,8 +22,7 @@ using testing::newIndex;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string textAt(const Bytes& file, std::size_t offset, std::size_t length = 20) {
-  return std::string(file.begin() + static_cast<long>(offset),
-                     file.begin() + static_cast<long>(offset + length));
+  return std::string(file.begin() + static_cast<long>(offset), file.begin() + static_cast<long>(offset + length));
 }
 
 std::string padded(const std::string& text) {
@@ -96,8 +94,7 @@ TEST(IndexTree, NineteenAscendingKeysSplitTheRootLeafAtTheInsertionPoint) {
   const std::size_t page4 = 512 * 4;
   EXPECT_EQ(getLE32(file, page4), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(getLE32(file, page4 + 4 + 28 * static_cast<std::size_t>(i) + 4),
-              static_cast<std::uint32_t>(17 + i));
+    EXPECT_EQ(getLE32(file, page4 + 4 + 28 * static_cast<std::size_t>(i) + 4), static_cast<std::uint32_t>(17 + i));
   }
   EXPECT_EQ(getLE32(file, 512), 18u) << "the old leaf as it was before the split";
   EXPECT_EQ(walk(*index).size(), 19u);
@@ -107,7 +104,15 @@ TEST(IndexTree, NineteenAscendingKeysSplitTheRootLeafAtTheInsertionPoint) {
 TEST(IndexTree, KeysCompareCaseInsensitivelyAndCodePageBytesSortAfterAscii) {
   MemoryFileSystem fs;
   auto index = newIndex(fs);
-  const std::vector<std::string> keys = {"\xAC" "ESKA", "abc", "zeta", "ABC", "123", "Zeta", "abc"};
+  const std::vector<std::string> keys = {
+      "\xAC"
+      "ESKA",
+      "abc",
+      "zeta",
+      "ABC",
+      "123",
+      "Zeta",
+      "abc"};
   for (std::size_t i = 0; i < keys.size(); ++i) {
     index->insertEntry(static_cast<std::int32_t>(i + 1), keyOf(keys[i]));
   }
@@ -146,8 +151,8 @@ TEST(IndexTree, WalkingStopsAtTheEndsAndPositionsNameTheEntry) {
   index->first();
   while (index->next()) positions.push_back(index->position());
   ASSERT_EQ(positions.size(), static_cast<std::size_t>(count));
-  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end(),
-                             [](auto a, auto b) { return a.sequence < b.sequence; }));
+  EXPECT_TRUE(
+      std::is_sorted(positions.begin(), positions.end(), [](auto a, auto b) { return a.sequence < b.sequence; }));
   for (const CursorPosition& position : {positions[0], positions[17], positions[18], positions[399]}) {
     index->last();
     index->goToPosition(position);
@@ -205,7 +210,14 @@ TEST(IndexTree, StaysInStepWithAModelThroughRandomChanges) {
   std::mt19937 random(20261209);
   std::map<std::int32_t, std::string> model;  // record -> key text
   const auto randomKey = [&] {
-    static const char* const kWords[] = {"ALFA", "beta", "BETA", "gama", "DELTA", "\x8A" "x", "Omega"};
+    static const char* const kWords[] = {"ALFA",
+                                         "beta",
+                                         "BETA",
+                                         "gama",
+                                         "DELTA",
+                                         "\x8A"
+                                         "x",
+                                         "Omega"};
     return std::string(kWords[random() % 7]) + std::to_string(random() % 40);
   };
 

@@ -1,17 +1,18 @@
 // Tables the engine writes, read back by another dBase reader (Debian's python3-dbfread, run
 // by the system's Python with text decoded as code page 852): every value must come out the
 // same as the engine reads it, deleted records included.
+#include "storage/codepage.h"
+#include "storage/table_registry.h"
+#include "tests/storage/interop_tables.h"
+#include "tests/storage/temp_folder.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "storage/codepage.h"
-#include "storage/table_registry.h"
-#include "tests/storage/interop_tables.h"
-#include "tests/storage/temp_folder.h"
+#include <sys/wait.h>
 
 namespace zoren::storage {
 namespace {
@@ -96,7 +97,7 @@ TEST(InteropDbfread, EveryTableLayoutReadsTheSameInAnotherReader) {
       std::string line = r % 6 == 0 ? "1" : "0";
       for (std::size_t f = 0; f < layout.layout.size(); ++f) {
         line += "|" + engineText(table->getFieldValue(static_cast<int>(f), table->fieldDefs()[f].DataType(), record),
-                                  layout.layout[f].letter);
+                                 layout.layout[f].letter);
       }
       (r % 6 == 0 ? deleted : live) += line + "\n";
     }

@@ -1,18 +1,19 @@
 // A table written by another dBase library (Debian's shapelib) in the counting table's layout:
 // the engine opens it with the same field list, reads every value as that library does, and
 // zoren-dbf dump shows the same.
+#include "storage/codepage.h"
+#include "storage/table_registry.h"
+#include "tests/storage/interop_tables.h"
+#include "tests/storage/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <shapefil.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "storage/codepage.h"
-#include "storage/table_registry.h"
-#include "tests/storage/interop_tables.h"
-#include "tests/storage/temp_folder.h"
+#include <sys/wait.h>
 
 namespace zoren::storage {
 namespace {

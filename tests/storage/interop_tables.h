@@ -3,11 +3,11 @@
 // dBase programs.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "storage/field_def.h"
 #include "storage/value.h"
+
+#include <string>
+#include <vector>
 
 namespace zoren::storage::testing {
 
@@ -24,17 +24,14 @@ inline std::vector<FieldShape> workersLayout() {
 }
 
 inline std::vector<FieldShape> sourcesLayout() {
-  return {{"TYP", 'C', 20, 0},        {"UMISTNENI", 'C', 30, 0},  {"ZNACKA", 'C', 20, 0},
-          {"POZMANKA", 'C', 100, 0},  {"REZERVACH1", 'C', 20, 0}, {"REZERVACH2", 'C', 20, 0},
-          {"REZERVAFL", 'N', 16, 2},  {"REZERVALOG", 'L', 1, 0}};
+  return {{"TYP", 'C', 20, 0},        {"UMISTNENI", 'C', 30, 0},  {"ZNACKA", 'C', 20, 0},    {"POZMANKA", 'C', 100, 0},
+          {"REZERVACH1", 'C', 20, 0}, {"REZERVACH2", 'C', 20, 0}, {"REZERVAFL", 'N', 16, 2}, {"REZERVALOG", 'L', 1, 0}};
 }
 
 inline std::vector<FieldShape> countingLayout() {
-  std::vector<FieldShape> fields = {{"SIFRA", 'L', 1, 0},     {"DAT_PC", 'D', 8, 0},
-                                   {"DAT_WORKER", 'D', 8, 0}, {"PORIDIL", 'C', 20, 0},
-                                   {"ZDROJ", 'C', 20, 0},     {"ZORENSUMA", 'N', 16, 2},
-                                   {"BANKOVKY", 'N', 16, 2},  {"POZNAMKA", 'C', 100, 0},
-                                   {"INVENTURA", 'N', 16, 2}};
+  std::vector<FieldShape> fields = {{"SIFRA", 'L', 1, 0},     {"DAT_PC", 'D', 8, 0},     {"DAT_WORKER", 'D', 8, 0},
+                                    {"PORIDIL", 'C', 20, 0},  {"ZDROJ", 'C', 20, 0},     {"ZORENSUMA", 'N', 16, 2},
+                                    {"BANKOVKY", 'N', 16, 2}, {"POZNAMKA", 'C', 100, 0}, {"INVENTURA", 'N', 16, 2}};
   const auto numbered = [&](const std::string& prefix, const std::vector<std::string>& suffixes) {
     for (const std::string& suffix : suffixes) fields.push_back({prefix + suffix, 'N', 16, 2});
   };
@@ -64,7 +61,7 @@ inline FieldValue sampleValue(const FieldShape& shape, int record, int field) {
   const int pick = (record * 7 + field * 3) % 6;
   switch (shape.letter) {
     case 'C': {
-      static const char* const kTexts[] = {"", "Automat", "Čerpací stanice Říčany", "ŽŠČŘĎŤŇ žščřďťň",
+      static const char* const kTexts[] = {"",           "Automat", "Čerpací stanice Říčany", "ŽŠČŘĎŤŇ žščřďťň",
                                            "a, b \"c\"", "x"};
       return std::string(kTexts[pick]);
     }
@@ -79,8 +76,7 @@ inline FieldValue sampleValue(const FieldShape& shape, int record, int field) {
     case 'D':
       if (pick == 0) return FieldValue{};
       return toDayNumber(CivilDate{2020 + pick, 1 + (record % 12), 1 + (field % 28)});
-    default:
-      return FieldValue{};
+    default: return FieldValue{};
   }
 }
 

@@ -1,10 +1,9 @@
 // The paged file: names, opening modes, header buffer, page numbering and the derived page count.
+#include "storage/messages.h"
 #include "storage/paged_file.h"
+#include "storage/testing/file_doubles.h"
 
 #include <gtest/gtest.h>
-
-#include "storage/messages.h"
-#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {

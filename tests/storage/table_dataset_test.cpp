@@ -1,15 +1,14 @@
 // The table dataset over an in-memory disk: creation, reading in record and index order,
 // editing, deletion, filter and calculated fields, locate, bookmarks, paths and failures.
+#include "storage/common.h"
+#include "storage/messages.h"
 #include "storage/table_dataset.h"
+#include "storage/testing/file_doubles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
-
-#include "storage/common.h"
-#include "storage/messages.h"
-#include "storage/testing/file_doubles.h"
 
 namespace zoren::storage {
 namespace {
@@ -245,9 +244,8 @@ TEST_F(TableDatasetTest, VisitRowsReadsNearbyRowsWithoutMovingOrTellingAnyone) {
   people.addObserver(&observer);
   const auto visit = [&](std::optional<TBookmark> from, bool forward, int count) {
     std::vector<std::string> seen;
-    people.VisitRows(from, forward, count, [&](const TBookmark&) {
-      seen.push_back(people.FieldByName("JMENO").AsString());
-    });
+    people.VisitRows(from, forward, count,
+                     [&](const TBookmark&) { seen.push_back(people.FieldByName("JMENO").AsString()); });
     return seen;
   };
   EXPECT_EQ(visit(here, false, 5), (std::vector<std::string>{"C", "A"}));

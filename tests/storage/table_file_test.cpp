@@ -1,17 +1,16 @@
 // The table file: the bytes of a created table, records and the end marker, the record count
 // taken from the length, record-order cursor, index hooks, and damaged or full-disk files.
-#include "storage/table_file.h"
-
-#include <gtest/gtest.h>
-
 #include "storage/common.h"
 #include "storage/index_check.h"
 #include "storage/index_file.h"
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/record_cursor.h"
+#include "storage/table_file.h"
 #include "storage/table_registry.h"
 #include "storage/testing/file_doubles.h"
+
+#include <gtest/gtest.h>
 
 namespace zoren::storage {
 namespace {
@@ -124,7 +123,7 @@ TEST_F(TableFileTest, RecordCountComesFromTheLengthAndAPartialRecordIsOverwritte
     table->writeHeader();
   }
   Bytes bytes = disk();
-  putLE32(bytes, 4, 5);  // the header lags behind
+  putLE32(bytes, 4, 5);                      // the header lags behind
   bytes.resize(bytes.size() - 1 + 40, 'x');  // marker gone, half a record behind the seventh
   fs.setBytes("/db/MAKAC.DBF", bytes);
 
@@ -361,8 +360,7 @@ TEST_F(TableFileTest, DamagedFilesGiveTheEnginesErrorNeverACrash) {
        "Invalid table file : " + name + " (header length 60000 exceeds the file)"},
       {"truncated in the descriptors", [](Bytes& b) { b.resize(100); },
        "Invalid table file : " + name + " (header length 225 exceeds the file)"},
-      {"no descriptors", [](Bytes& b) { putLE16(b, 8, 33); },
-       "Invalid field count : 0 (must be between 1 and 4095)"},
+      {"no descriptors", [](Bytes& b) { putLE16(b, 8, 33); }, "Invalid field count : 0 (must be between 1 and 4095)"},
       {"record length beyond the fields", [](Bytes& b) { putLE16(b, 10, 65535); },
        "Invalid table file : " + name + " (record length 65535 does not match the fields, which need 79)"},
       {"record length too short", [](Bytes& b) { putLE16(b, 10, 10); },
@@ -371,9 +369,17 @@ TEST_F(TableFileTest, DamagedFilesGiveTheEnginesErrorNeverACrash) {
        "Invalid table file : " + name + " (field 1 has length 0)"},
       {"yes/no field of length 9", [](Bytes& b) { b[32 * 3 + 16] = 9; },
        "Invalid table file : " + name + " (record length 79 does not match the fields, which need 50)"},
-      {"the largest header length", [](Bytes& b) { putLE16(b, 8, 65535); b.resize(65536, 0); },
+      {"the largest header length",
+       [](Bytes& b) {
+         putLE16(b, 8, 65535);
+         b.resize(65536, 0);
+       },
        "Invalid table file : " + name + " (header length 65535 does not match its 2046 fields, which need 65505)"},
-      {"header length 5 bytes too long", [](Bytes& b) { putLE16(b, 8, 230); b.resize(400, 0x20); },
+      {"header length 5 bytes too long",
+       [](Bytes& b) {
+         putLE16(b, 8, 230);
+         b.resize(400, 0x20);
+       },
        "Invalid table file : " + name + " (header length 230 does not match its 6 fields, which need 225)"},
   };
   for (const Case& c : cases) {

@@ -4,16 +4,16 @@
 // root. After each failure the files must be exactly as before; the same write retried on the
 // same handle must then store the change once, and the table and index read back from the
 // disk must match a model of the records.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <functional>
-
 #include "storage/index_check.h"
 #include "storage/index_open.h"
 #include "storage/messages.h"
 #include "storage/table_registry.h"
 #include "storage/testing/file_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace zoren::storage {
 namespace {
@@ -185,8 +185,7 @@ TEST_P(FaultSweep, AFailedAppendEditOrDeleteLeavesTheFilesAsTheyWereAndARetrySto
   int appendPages = -1;
   for (int k = records + 1; k <= records + 40; ++k) {
     const std::string key = scatteredKey(k);
-    Change candidate{"append of " + key,
-                     [key](TTableFile& table) { table.appendRecord(recordWith(table, key)); },
+    Change candidate{"append of " + key, [key](TTableFile& table) { table.appendRecord(recordWith(table, key)); },
                      [key](std::vector<Bytes>& rows, TTableFile& table) { rows.push_back(recordWith(table, key)); }};
     const int pages = pagesAdded(candidate);
     if (pages > appendPages) {
@@ -221,11 +220,10 @@ TEST_P(FaultSweep, AFailedAppendEditOrDeleteLeavesTheFilesAsTheyWereAndARetrySto
 
   const auto last = static_cast<std::int32_t>(records);
   const std::string lastKey = scatteredKey(records);
-  sweepBothWays({"delete of the last record",
-                 [last, lastKey](TTableFile& table) { table.updateRecord(last, recordWith(table, lastKey, true)); },
-                 [lastKey](std::vector<Bytes>& rows, TTableFile& table) {
-                   rows.back() = recordWith(table, lastKey, true);
-                 }});
+  sweepBothWays(
+      {"delete of the last record",
+       [last, lastKey](TTableFile& table) { table.updateRecord(last, recordWith(table, lastKey, true)); },
+       [lastKey](std::vector<Bytes>& rows, TTableFile& table) { rows.back() = recordWith(table, lastKey, true); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FaultSweep, ::testing::Values(0, 17, 18, 400));

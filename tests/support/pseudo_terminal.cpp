@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <array>
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <array>
-#include <stdexcept>
 
 namespace zoren::testing {
 

@@ -16,9 +16,9 @@ SimConsole::SimConsole(const QDateTime& start, TablesOn tables)
 SimConsole::~SimConsole() = default;
 
 shell::Console& SimConsole::start() {
-  console_ = std::make_unique<shell::Console>(shell::ConsolePlatform{
-      scheduler, dialogs, port, store, registry, dir.path(), QSize(1024, 768),
-      QLocale(QLocale::Czech, QLocale::CzechRepublic)});
+  console_ = std::make_unique<shell::Console>(shell::ConsolePlatform{scheduler, dialogs, port, store, registry,
+                                                                     dir.path(), QSize(1024, 768),
+                                                                     QLocale(QLocale::Czech, QLocale::CzechRepublic)});
   return *console_;
 }
 

@@ -13,8 +13,8 @@
 #include "platform/sim/sim_serial_port.h"
 #include "shell/console.h"
 #include "storage/file.h"
-#include "storage/testing/file_doubles.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,15 +1,16 @@
 // zoren-dbf as its users run it: the program on real files in a temporary folder, its output,
 // its messages on stderr and its exit status.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "storage/codepage.h"
 #include "storage/index_open.h"
 #include "storage/table_registry.h"
 #include "tests/storage/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
 
 namespace zoren::tools {
 namespace {
@@ -76,7 +77,8 @@ TEST_F(ZorenDbfTest, HelpAndWrongUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: zoren-dbf COMMAND TABLE"), std::string::npos);
 
-  for (const char* wrong : {"", "frobnicate x.dbf", "info", "dump t.dbf --index", "check t.dbf", "info t.dbf --bogus"}) {
+  for (const char* wrong :
+       {"", "frobnicate x.dbf", "info", "dump t.dbf --index", "check t.dbf", "info t.dbf --bogus"}) {
     SCOPED_TRACE(wrong);
     const ToolRun result = run(wrong);
     EXPECT_EQ(result.status, 2);
@@ -128,8 +130,7 @@ TEST_F(ZorenDbfTest, CheckFindsAStaleIndexAndReindexMendsIt) {
   }
   const ToolRun stale = run("check " + dir() + "zdroj.dbf TYP");
   EXPECT_EQ(stale.status, 1);
-  EXPECT_NE(stale.err.find("record 1 is indexed under \"Automat\" but its key is \"Zmrzlina\""),
-            std::string::npos)
+  EXPECT_NE(stale.err.find("record 1 is indexed under \"Automat\" but its key is \"Zmrzlina\""), std::string::npos)
       << stale.err;
 
   const ToolRun rebuilt = run("reindex " + dir() + "zdroj.dbf TYP");

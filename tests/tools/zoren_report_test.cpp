@@ -72,17 +72,17 @@ class ZorenReport : public ::testing::Test {
 };
 
 TEST_F(ZorenReport, WritesTheSumReportOfAnInterval) {
-  const ToolRun result = run({QStringLiteral("sums"), directory(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
-                              QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--detail"),
-                              QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf("soucty.pdf")});
+  const ToolRun result =
+      run({QStringLiteral("sums"), directory(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
+           QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--detail"),
+           QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf("soucty.pdf")});
   ASSERT_EQ(result.status, 0) << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QStringLiteral("1 page"))) << result.out.toStdString();
   EXPECT_EQ(result.err, QString());  // a scheduled job mails nothing when all went well
   EXPECT_EQ(pdfPages(pdf("soucty.pdf")), 1);
   const QString text = pdfText(pdf("soucty.pdf"));
-  for (const char* expected : {"v období od:1.5 2026 do:31.5 2026", "Automat 1", "1 500,00", "Bufet U Řeky",
-                               "0 080,00", "DENOMINATIONAL BREAK", "0 000,00", "1 280,00", "0 300,00", "1 580,00",
-                               "Stránka: 1"}) {
+  for (const char* expected : {"v období od:1.5 2026 do:31.5 2026", "Automat 1", "1 500,00", "Bufet U Řeky", "0 080,00",
+                               "DENOMINATIONAL BREAK", "0 000,00", "1 280,00", "0 300,00", "1 580,00", "Stránka: 1"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
 }
@@ -93,7 +93,8 @@ TEST_F(ZorenReport, ReprintsTheNewestCountSheetOrTheOneAsked) {
   QString text = pdfText(pdf("newest.pdf"));
   EXPECT_TRUE(text.contains(QStringLiteral("Předávací protokol mincí")));
   EXPECT_TRUE(text.contains(QStringLiteral("Mincovna Žďár")));
-  EXPECT_TRUE(text.contains(QStringLiteral("Dne: ")) && text.contains(QStringLiteral("01.06.2026"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Dne: ")) && text.contains(QStringLiteral("01.06.2026")))
+      << text.toStdString();
 
   result = run({QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("2"),
                 QStringLiteral("--pdf"), pdf("second.pdf")});
@@ -144,10 +145,12 @@ TEST_F(ZorenReport, WrongUsageGivesStatusTwoAndHelpListsEverything) {
   const std::vector<QStringList> wrong = {
       {},
       {QStringLiteral("listing"), directory()},
-      sums,                                                                     // no interval
-      sums + QStringList{QStringLiteral("--from"), QStringLiteral("1.5.2026"), QStringLiteral("--to"), QStringLiteral("2026-05-31")},
+      sums,  // no interval
+      sums + QStringList{QStringLiteral("--from"), QStringLiteral("1.5.2026"), QStringLiteral("--to"),
+                         QStringLiteral("2026-05-31")},
       sums + interval + QStringList{QStringLiteral("--columns"), QStringLiteral("4")},
-      sums + interval + QStringList{QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--page-per-source")},
+      sums + interval +
+          QStringList{QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--page-per-source")},
       QStringList{QStringLiteral("sums"), directory()} + interval,  // no --pdf
       {QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("x"),
        QStringLiteral("--pdf"), pdf("y.pdf")},
@@ -161,8 +164,8 @@ TEST_F(ZorenReport, WrongUsageGivesStatusTwoAndHelpListsEverything) {
   }
   const ToolRun help = run({QStringLiteral("--help")});
   EXPECT_EQ(help.status, 0);
-  for (const char* listed : {"sums DIR", "count-sheet DIR", "--from", "--to", "--detail", "--columns", "--page-per-source",
-                             "--record", "--pdf", "Exit status"}) {
+  for (const char* listed : {"sums DIR", "count-sheet DIR", "--from", "--to", "--detail", "--columns",
+                             "--page-per-source", "--record", "--pdf", "Exit status"}) {
     EXPECT_TRUE(help.out.contains(QString::fromUtf8(listed))) << listed;
   }
 }

@@ -1,10 +1,6 @@
 // info, dump, check and reindex over the storage engine.
 #include "tools/zoren-dbf/commands.h"
 
-#include <iomanip>
-#include <memory>
-#include <vector>
-
 #include "storage/common.h"
 #include "storage/index_check.h"
 #include "storage/index_cursor.h"
@@ -12,6 +8,10 @@
 #include "storage/messages.h"
 #include "storage/table_file.h"
 #include "tools/zoren-dbf/csv.h"
+
+#include <iomanip>
+#include <memory>
+#include <vector>
 
 namespace zoren::tools {
 namespace {
@@ -66,13 +66,11 @@ int runInfo(storage::FileSystem& fs, const std::string& tablePath, std::ostream&
     out << "The file has no header yet (an empty table file).\n";
     return 0;
   }
-  out << "Version:        0x" << std::hex << std::setw(2) << std::setfill('0') << int{header[0]}
-      << std::dec << std::setfill(' ') << " (level " << table->level() << ")\n";
-  out << "Last update:    " << std::setw(4) << std::setfill('0') << 1900 + header[1] << '-'
-      << std::setw(2) << int{header[2]} << '-' << std::setw(2) << int{header[3]} << std::setfill(' ')
-      << '\n';
-  out << "Records:        " << table->recordCount() << " (the header says "
-      << storage::getLE32(header, 4) << ")\n";
+  out << "Version:        0x" << std::hex << std::setw(2) << std::setfill('0') << int{header[0]} << std::dec
+      << std::setfill(' ') << " (level " << table->level() << ")\n";
+  out << "Last update:    " << std::setw(4) << std::setfill('0') << 1900 + header[1] << '-' << std::setw(2)
+      << int{header[2]} << '-' << std::setw(2) << int{header[3]} << std::setfill(' ') << '\n';
+  out << "Records:        " << table->recordCount() << " (the header says " << storage::getLE32(header, 4) << ")\n";
   out << "Header length:  " << table->headerLength() << '\n';
   out << "Record length:  " << table->recordLength() << '\n';
   out << "Fields:         " << table->fieldDefs().size() << '\n';
@@ -80,15 +78,15 @@ int runInfo(storage::FileSystem& fs, const std::string& tablePath, std::ostream&
   int number = 0;
   for (const storage::TFieldDef& def : table->fieldDefs()) {
     const char letter = def.NativeFieldType() == 0 ? '?' : def.NativeFieldType();
-    out << std::setw(3) << ++number << "  " << std::left << std::setw(10) << def.FieldName() << "  "
-        << std::setw(4) << letter << "  " << std::right << std::setw(6) << def.Size() << "  "
-        << std::setw(8) << def.Prec() << "  " << std::setw(6) << def.Offset() << '\n';
+    out << std::setw(3) << ++number << "  " << std::left << std::setw(10) << def.FieldName() << "  " << std::setw(4)
+        << letter << "  " << std::right << std::setw(6) << def.Size() << "  " << std::setw(8) << def.Prec() << "  "
+        << std::setw(6) << def.Offset() << '\n';
   }
   return 0;
 }
 
-int runDump(storage::FileSystem& fs, const std::string& tablePath,
-            const std::optional<std::string>& indexName, std::ostream& out, std::ostream& err) {
+int runDump(storage::FileSystem& fs, const std::string& tablePath, const std::optional<std::string>& indexName,
+            std::ostream& out, std::ostream& err) {
   auto table = openTable(fs, tablePath);
   out << "deleted";
   for (const storage::TFieldDef& def : table->fieldDefs()) out << ',' << csvField(def.FieldName());
@@ -120,8 +118,8 @@ int runDump(storage::FileSystem& fs, const std::string& tablePath,
   return status;
 }
 
-int runCheck(storage::FileSystem& fs, const std::string& tablePath, const std::string& indexName,
-             std::ostream& out, std::ostream& err) {
+int runCheck(storage::FileSystem& fs, const std::string& tablePath, const std::string& indexName, std::ostream& out,
+             std::ostream& err) {
   auto table = openTable(fs, tablePath);
   const std::string path = indexPath(tablePath, indexName);
   storage::TIndexFile& index = openExistingIndex(fs, *table, path);
@@ -131,9 +129,8 @@ int runCheck(storage::FileSystem& fs, const std::string& tablePath, const std::s
     out << index.fileName() << ": " << result.problems.size() << " problem(s) found\n";
     return 1;
   }
-  out << index.fileName() << ": OK, " << result.entries.size() << " entries for "
-      << table->recordCount() << " records, key " << index.keyExpression() << ", "
-      << index.levelCount() << " level(s)\n";
+  out << index.fileName() << ": OK, " << result.entries.size() << " entries for " << table->recordCount()
+      << " records, key " << index.keyExpression() << ", " << index.levelCount() << " level(s)\n";
   return 0;
 }
 
@@ -152,8 +149,7 @@ int runReindex(storage::FileSystem& fs, const std::string& tablePath, const std:
     return 1;
   }
   auto& index = dynamic_cast<storage::TIndexFile&>(storage::openIndex(*table, path, key, true));
-  out << index.fileName() << ": rebuilt, " << table->recordCount() << " records, key "
-      << index.keyExpression() << '\n';
+  out << index.fileName() << ": rebuilt, " << table->recordCount() << " records, key " << index.keyExpression() << '\n';
   return 0;
 }
 

@@ -4,11 +4,11 @@
 // kinds) are left to the caller, which reports them and exits with 1.
 #pragma once
 
+#include "storage/file.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include "storage/file.h"
 
 namespace zoren::tools {
 
@@ -21,12 +21,12 @@ int runInfo(storage::FileSystem& fs, const std::string& tablePath, std::ostream&
 
 // Every record as a CSV line in UTF-8 after a line of field names; the first column "deleted"
 // holds "*" for a record marked deleted. With an index: in the index's key order.
-int runDump(storage::FileSystem& fs, const std::string& tablePath,
-            const std::optional<std::string>& indexName, std::ostream& out, std::ostream& err);
+int runDump(storage::FileSystem& fs, const std::string& tablePath, const std::optional<std::string>& indexName,
+            std::ostream& out, std::ostream& err);
 
 // Checks an index file against its table; a summary on out, one line per fault on err.
-int runCheck(storage::FileSystem& fs, const std::string& tablePath, const std::string& indexName,
-             std::ostream& out, std::ostream& err);
+int runCheck(storage::FileSystem& fs, const std::string& tablePath, const std::string& indexName, std::ostream& out,
+             std::ostream& err);
 
 // Builds the index file anew from the table; the key field is the one the existing file names,
 // or keyField (needed when the file is missing).

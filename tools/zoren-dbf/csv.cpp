@@ -1,12 +1,12 @@
 // Turning record fields into CSV text.
 #include "tools/zoren-dbf/csv.h"
 
+#include "storage/codepage.h"
+#include "storage/field_codec.h"
+
 #include <charconv>
 #include <cstdio>
 #include <variant>
-
-#include "storage/codepage.h"
-#include "storage/field_codec.h"
 
 namespace zoren::tools {
 namespace {

@@ -1,13 +1,13 @@
 // CSV output for zoren-dbf dump: quoting by RFC 4180 and the text of each field's value.
 #pragma once
 
+#include "common/csv_field.h"
+#include "storage/field_def.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "common/csv_field.h"
-#include "storage/field_def.h"
 
 namespace zoren::tools {
 

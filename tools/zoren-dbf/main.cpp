@@ -1,13 +1,13 @@
 // zoren-dbf: a small tool for administrators and support to look into the console's dBase
 // tables and index files, and to check and rebuild an index.
+#include "storage/file.h"
+#include "storage/messages.h"
+#include "tools/zoren-dbf/commands.h"
+
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "storage/file.h"
-#include "storage/messages.h"
-#include "tools/zoren-dbf/commands.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "extension. Exit status: 0 done, 1 a file is damaged or could not be used, 2 wrong usage.\n";
 
 int usageError(const std::string& message) {
-  std::cerr << "zoren-dbf: " << message << "\n" << "Try 'zoren-dbf --help'.\n";
+  std::cerr << "zoren-dbf: " << message << "\n"
+            << "Try 'zoren-dbf --help'.\n";
   return kUsageError;
 }
 

@@ -47,9 +47,10 @@ void addUnlessPresent(TTableDataset& table, const char* keyField, const char* ke
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(argc == 2 ? stdout : stderr, "usage: zoren-demo-data DIRECTORY\n"
-                                              "Adds demonstration coin sources and the worker \"Novák\" "
-                                              "(password \"heslo\") to the console's tables in DIRECTORY.\n");
+    std::fprintf(argc == 2 ? stdout : stderr,
+                 "usage: zoren-demo-data DIRECTORY\n"
+                 "Adds demonstration coin sources and the worker \"Novák\" "
+                 "(password \"heslo\") to the console's tables in DIRECTORY.\n");
     return argc == 2 ? 0 : 2;
   }
   std::string directory = argv[1];

@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "message says which), 2 wrong usage.\n";
 
 int usageError(const std::string& message) {
-  std::cerr << "zoren-report: " << message << "\n" << "Try 'zoren-report --help'.\n";
+  std::cerr << "zoren-report: " << message << "\n"
+            << "Try 'zoren-report --help'.\n";
   return kUsageError;
 }
 
@@ -107,7 +108,8 @@ int runSums(const std::vector<std::string>& args) {
     return usageError(error);
   }
   zoren::reports::SumReportOptions options;
-  if (!parsed.values.contains("--from") || !parsed.values.contains("--to")) return usageError("--from and --to are needed");
+  if (!parsed.values.contains("--from") || !parsed.values.contains("--to"))
+    return usageError("--from and --to are needed");
   if (!parseDate(parsed.values["--from"], options.from)) return usageError("--from is not a date YYYY-MM-DD");
   if (!parseDate(parsed.values["--to"], options.to)) return usageError("--to is not a date YYYY-MM-DD");
   if (options.from > options.to) return usageError("--from is after --to");

@@ -54,7 +54,8 @@ int tableFailure(const QString& directory, const storage::StorageError& error, s
 }
 
 bool isCountSheet(const storage::TDataSet& table) {
-  return QString::fromStdString(table.FieldByName(records::counting_table::kZdroj).AsString()) == reports::kCountSheetSource;
+  return QString::fromStdString(table.FieldByName(records::counting_table::kZdroj).AsString()) ==
+         reports::kCountSheetSource;
 }
 
 }  // namespace
@@ -76,8 +77,8 @@ int runSums(const QString& directory, const reports::SumReportOptions& options, 
   return written(report->document, pdfPath, out, err);
 }
 
-int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath,
-                  std::ostream& out, std::ostream& err) {
+int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath, std::ostream& out,
+                  std::ostream& err) {
   storage::TTableDataset table;
   reports::CountSheetRecord sheet;
   try {
@@ -113,8 +114,8 @@ int runCountSheet(const QString& directory, std::optional<int> recordNumber, con
   const reports::CountSheetHeading heading{settingsRecord.text(settings::Setting::firma),
                                            settingsRecord.text(settings::Setting::cislouctu),
                                            settingsRecord.text(settings::Setting::mena)};
-  return written(reports::countSheetDocument(sheet, heading, QLocale::system(), QDateTime::currentDateTime()),
-                 pdfPath, out, err);
+  return written(reports::countSheetDocument(sheet, heading, QLocale::system(), QDateTime::currentDateTime()), pdfPath,
+                 out, err);
 }
 
 }  // namespace zoren::tools

@@ -21,7 +21,7 @@ int runSums(const QString& directory, const reports::SumReportOptions& options, 
 
 // The count sheet in record `recordNumber` (1-based, record order) of the counting table in
 // `directory`, or the newest one, printed with the console's settings and written to `pdfPath`.
-int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath,
-                  std::ostream& out, std::ostream& err);
+int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace zoren::tools
