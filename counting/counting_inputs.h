@@ -3,6 +3,8 @@
 // the same block of them; each window changes them through the operations of its logic.
 #pragma once
 
+#include "platform/observable.h"
+
 #include <QDate>
 #include <QString>
 
@@ -28,16 +30,20 @@ inline QString& inputText(CountingInputs& inputs, CountingInput which) {
   return inputs.note;
 }
 
-// A logic that holds a block of counting inputs; every change is announced to its window.
-class CountingInputsEditor {
+// A logic that holds a block of counting inputs: the operations a window changes them with, each
+// announced to the window.
+class CountingInputsEditor : public platform::Observable {
  public:
-  [[nodiscard]] virtual const CountingInputs& inputs() const = 0;
-  virtual void selectSource(const QString& source) = 0;
-  virtual void setCollectionDate(const QDate& date) = 0;
-  virtual void setInput(CountingInput which, const QString& text) = 0;
+  [[nodiscard]] const CountingInputs& inputs() const { return inputs_; }
+  void selectSource(const QString& source);
+  void setCollectionDate(const QDate& date);
+  void setInput(CountingInput which, const QString& text);
 
  protected:
+  CountingInputsEditor() = default;
   ~CountingInputsEditor() = default;
+
+  CountingInputs inputs_;
 };
 
 }  // namespace zoren::counting

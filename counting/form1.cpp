@@ -273,21 +273,6 @@ void Form1::reverseClick() {
   if (!spustDown_) commands_.SendCommand(link::commands::reverseOnce());
 }
 
-void Form1::selectSource(const QString& source) {
-  inputs_.source = source;
-  changed();
-}
-
-void Form1::setCollectionDate(const QDate& date) {
-  inputs_.collectionDate = date;
-  changed();
-}
-
-void Form1::setInput(CountingInput which, const QString& text) {
-  inputText(inputs_, which) = text;
-  changed();
-}
-
 void Form1::setInputs(const CountingInputs& inputs) {
   inputs_ = inputs;
   changed();

@@ -54,7 +54,7 @@ struct Continuations {
   std::function<void()> focusSourcePicker;         // put the keyboard focus on the source picker
 };
 
-class Form1 final : public link::CountingHooks, public CountingInputsEditor, public platform::Observable {
+class Form1 final : public link::CountingHooks, public CountingInputsEditor {
  public:
   Form1(settings::SettingsRecord& settings, link::CommandSender& commands, link::LinkState& link,
         platform::Scheduler& scheduler, platform::Dialogs& dialogs);
@@ -84,10 +84,8 @@ class Form1 final : public link::CountingHooks, public CountingInputsEditor, pub
   void takeBaselines();
   void xTimer();
   void reverseClick();
-  // The inputs of the current counting (the main window's counting panel).
-  void selectSource(const QString& source) override;
-  void setCollectionDate(const QDate& date) override;
-  void setInput(CountingInput which, const QString& text) override;
+  // The inputs of the current counting (the main window's counting panel) change one by one
+  // through CountingInputsEditor; these two set them whole.
   // The inputs as the save confirmation window corrected them.
   void setInputs(const CountingInputs& inputs);
   // The inputs of a fresh counting: no note, no banknotes, no inventory, collected `today`.
@@ -125,7 +123,6 @@ class Form1 final : public link::CountingHooks, public CountingInputsEditor, pub
   [[nodiscard]] StopState& stopState() { return stop_; }
   [[nodiscard]] const StopState& stopState() const { return stop_; }
   [[nodiscard]] Stopka& stopPrompt() { return prompt_; }
-  [[nodiscard]] const CountingInputs& inputs() const override { return inputs_; }
   [[nodiscard]] bool sourceSelected() const { return !inputs_.source.isEmpty(); }
   [[nodiscard]] bool motorRuns() const { return spustDown_; }
   // Whether the current counting is saved: its sum is 0, or it was saved and no coin has come
@@ -186,7 +183,6 @@ class Form1 final : public link::CountingHooks, public CountingInputsEditor, pub
   CurrentCounting counting_;
   StopState stop_;
   Stopka prompt_;
-  CountingInputs inputs_;
 
   qint32 shownSum_ = 0;
   bool sumickaRed_ = false;

@@ -29,21 +29,6 @@ void Oprav::FormActivate() {
   changed();
 }
 
-void Oprav::selectSource(const QString& source) {
-  inputs_.source = source;
-  changed();
-}
-
-void Oprav::setCollectionDate(const QDate& date) {
-  inputs_.collectionDate = date;
-  changed();
-}
-
-void Oprav::setInput(CountingInput which, const QString& text) {
-  inputText(inputs_, which) = text;
-  changed();
-}
-
 void Oprav::BitBtn1Click() {
   counting_.setInputs(inputs_);
   saver_.saveCounting(true);

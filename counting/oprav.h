@@ -23,7 +23,7 @@ namespace zoren::counting {
 
 class CountingSaver;
 
-class Oprav final : public CountingInputsEditor, public platform::Observable {
+class Oprav final : public CountingInputsEditor {
  public:
   inline static const QString kCaption = QStringLiteral("Opravení zadání");
   inline static const QString kTitle = QStringLiteral("OPRAVA\r\n ZADÁNÍ");
@@ -47,12 +47,8 @@ class Oprav final : public CountingInputsEditor, public platform::Observable {
   // "&Ne": save as wrong with the main window's inputs, close; this window's changes are dropped.
   void BitBtn2Click();
 
-  // Its controls: `DBLookupComboBox1`, `DateTimePicker1`, `bankovky`, `Inventura`, `Edit_Data`;
-  // its own copy of the main window's inputs.
-  [[nodiscard]] const CountingInputs& inputs() const override { return inputs_; }
-  void selectSource(const QString& source) override;
-  void setCollectionDate(const QDate& date) override;
-  void setInput(CountingInput which, const QString& text) override;
+  // Its controls `DBLookupComboBox1`, `DateTimePicker1`, `bankovky`, `Inventura` and `Edit_Data`
+  // show its own copy of the main window's inputs (CountingInputsEditor).
 
   // The rows of its source picker, as the main window's picker lists them: TYP, UMISTNENI and
   // ZNACKA of each source. The main window gives them; until then there are none.
@@ -71,7 +67,6 @@ class Oprav final : public CountingInputsEditor, public platform::Observable {
   CountingSaver& saver_;
   platform::Scheduler& scheduler_;
   SourceRows sourceRows_;
-  CountingInputs inputs_;
   bool visible_ = false;
   int left_ = 0;
   int top_ = 0;
