@@ -9,6 +9,8 @@ install_packages
 
 echo "== the layout of the C++ sources"
 "$root/scripts/format.sh" --check
+echo "== the layers of the folders"
+/usr/bin/python3 "$root/scripts/check-layers.py"
 
 jobs=$(nproc)
 run_suite() {
