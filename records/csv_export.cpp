@@ -1,6 +1,8 @@
 #include "records/csv_export.h"
 
 #include "common/csv_field.h"
+#include "records/controls_disabled.h"
+#include "records/partial_copy.h"
 #include "storage/common.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
@@ -85,18 +87,12 @@ void exportCsv(storage::TTableDataset& table, storage::FileSystem& files, const 
   try {
     {
       const std::unique_ptr<storage::File> file = files.create(partial);
-      table.DisableControls();
-      try {
-        writeRecords(table, *file, progress);
-      } catch (...) {
-        table.EnableControls();
-        throw;
-      }
-      table.EnableControls();
+      const ControlsDisabled quiet(table);
+      writeRecords(table, *file, progress);
     }
-    files.rename(partial, targetPath);
+    completePartialCopy(files, partial, targetPath);
   } catch (...) {
-    if (files.exists(partial)) files.remove(partial);
+    removePartialFiles(files, {partial});
     throw;
   }
 }

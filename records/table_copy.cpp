@@ -2,6 +2,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "records/controls_disabled.h"
+#include "records/partial_copy.h"
 #include "records/progress_panel.h"
 #include "storage/common.h"
 #include "storage/paged_file.h"
@@ -21,18 +23,6 @@ const QString kMissingDirectory =
 
 // The name the copy is written under until it is complete, beside the target.
 constexpr const char* kPartialCopyName = "~ZORENKOPIE.DBF";
-
-// Lets the views of a dataset follow it again however the copy ends.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(storage::TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
-  ~ControlsDisabled() { dataSet_.EnableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  storage::TDataSet& dataSet_;
-};
 
 }  // namespace
 
@@ -67,17 +57,10 @@ bool TableCopier::copyTo(const QString& targetPath) {
   try {
     if (!wasOpen) counting_.Open();
     writeCopy(partial);
-    files.rename(partial, target);
+    completePartialCopy(files, partial, target);
     written = true;
   } catch (const std::exception& failure) {
-    if (copy_.Active()) {
-      try {
-        copy_.Close();
-      } catch (const std::exception&) {
-        // The copy is given up below; what matters is the first failure.
-      }
-    }
-    if (files.exists(partial)) files.remove(partial);
+    abandonPartialCopy(copy_, files, {partial});
     dialogs_.error(QStringLiteral("Kopii databáze do souboru %1 se nepodařilo zapsat:\r%2\rSoubor nebyl vytvořen.")
                        .arg(QDir::toNativeSeparators(targetPath), QString::fromStdString(failure.what())));
   }

@@ -50,7 +50,7 @@ class MemoryFileSystem : public FileSystem {
 //  - One failed write (failOneWriteAfter): after so many more bytes written (anywhere), the
 //    write that crosses the mark stores the bytes before it and fails with an input/output
 //    error; the writes after it work again.
-//  - Opens and creates fail while failOpens is set.
+//  - Opens and creates fail while failOpens is set; removals fail while failRemoves is set.
 class FailingFileSystem : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& inner);
@@ -62,6 +62,7 @@ class FailingFileSystem : public FileSystem {
   // Lifts both limits.
   void allowWrites();
   void failOpens(bool fail);
+  void failRemoves(bool fail);
 
   std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
   std::unique_ptr<File> create(const std::string& path) override;
@@ -83,6 +84,7 @@ class FailingFileSystem : public FileSystem {
   FileSystem& inner_;
   std::shared_ptr<Budget> budget_;
   bool failOpens_ = false;
+  bool failRemoves_ = false;
 };
 
 }  // namespace zoren::storage

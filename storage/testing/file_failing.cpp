@@ -83,6 +83,7 @@ void FailingFileSystem::allowWrites() {
 }
 
 void FailingFileSystem::failOpens(bool fail) { failOpens_ = fail; }
+void FailingFileSystem::failRemoves(bool fail) { failRemoves_ = fail; }
 
 std::unique_ptr<File> FailingFileSystem::open(const std::string& path, FileAccess access) {
   if (failOpens_) {
@@ -99,7 +100,10 @@ std::unique_ptr<File> FailingFileSystem::create(const std::string& path) {
 }
 
 bool FailingFileSystem::exists(const std::string& path) { return inner_.exists(path); }
-void FailingFileSystem::remove(const std::string& path) { inner_.remove(path); }
+void FailingFileSystem::remove(const std::string& path) {
+  if (failRemoves_) throw StorageError(formatMessage(messages::kFileOperationFailed, {path, "Input/output error"}));
+  inner_.remove(path);
+}
 void FailingFileSystem::rename(const std::string& from, const std::string& to) { inner_.rename(from, to); }
 void FailingFileSystem::setReadOnly(const std::string& path, bool readOnly) { inner_.setReadOnly(path, readOnly); }
 bool FailingFileSystem::isReadOnly(const std::string& path) { return inner_.isReadOnly(path); }

@@ -155,5 +155,18 @@ TEST_F(TableCopyTest, ACopyThatFailsHalfWayLeavesNoHalfFileAndKeepsTheEarlierOne
   EXPECT_TRUE(counting.Active());
 }
 
+TEST_F(TableCopyTest, AFailedCopyIsToldEvenWhenItsPartialFileCannotBeRemoved) {
+  failing.failWritesAfter(2000);
+  failing.failRemoves(true);
+  EXPECT_FALSE(copier.copyTo(target("sobota")));
+  failing.failRemoves(false);
+  failing.allowWrites();
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("Soubor nebyl vytvořen.")));
+  EXPECT_FALSE(panel.visible());
+  EXPECT_TRUE(counting.Active());
+  EXPECT_FALSE(QFile::exists(target("SOBOTA.DBF")));
+}
+
 }  // namespace
 }  // namespace zoren::records
