@@ -1,5 +1,7 @@
 #include "link/commands.h"
 
+#include "settings/channel_number.h"
+
 namespace zoren::link {
 
 QString hexField(unsigned value, int digits) {
@@ -11,19 +13,15 @@ namespace {
 
 QString letter(Channel channel) { return QString(QLatin1Char(settings::letterOf(channel))); }
 
-// The coin value typed in the settings, read as a whole decimal number. Blanks around it are
-// allowed; a sign, a fraction or anything else is not.
+// The coin value typed in the settings, read by the channel numbers' rule.
 unsigned wholeCoinValue(Channel channel, const QString& text) {
-  const QString trimmed = text.trimmed();
-  bool ok = !trimmed.isEmpty();
-  for (const QChar c : trimmed) ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-  const unsigned value = ok ? trimmed.toUInt(&ok) : 0;
-  if (!ok) {
+  const std::optional<qint32> value = settings::channelNumber(text);
+  if (!value) {
     throw CommandValueError(QStringLiteral("Hodnotu mince „%1“ kanálu %2 nelze poslat do počítačky: "
                                            "není to celé číslo.")
                                 .arg(text, letter(channel)));
   }
-  return value;
+  return static_cast<unsigned>(*value);
 }
 
 unsigned twoDigitValue(int value) { return static_cast<unsigned>(value); }
