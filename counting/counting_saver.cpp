@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "records/counting_calc.h"
+#include "records/field_dates.h"
 #include "records/table_fields.h"
 #include "storage/common.h"
 #include "storage/messages.h"
@@ -52,11 +53,6 @@ double inventoryOf(const QString& text) {
     throw CountingInputError(QStringLiteral("Inventura není číslo: „") + text + QStringLiteral("“.\r") + kNotSaved);
   }
   return value;
-}
-
-storage::FieldValue dateValue(const QDate& date) {
-  if (!date.isValid()) return std::monostate{};
-  return storage::toDayNumber(storage::CivilDate{date.year(), date.month(), date.day()});
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -116,8 +112,8 @@ void appendCountingRecord(storage::TTableDataset& table, const CountingRecord& r
   table.Append();
   try {
     table.FieldByName(counting_table::kSifra).setAsBoolean(record.correct);
-    table.FieldByName(counting_table::kDatPc).setValue(dateValue(record.savedOn));
-    table.FieldByName(counting_table::kDatWorker).setValue(dateValue(record.collectedOn));
+    table.FieldByName(counting_table::kDatPc).setValue(records::dateValue(record.savedOn));
+    table.FieldByName(counting_table::kDatWorker).setValue(records::dateValue(record.collectedOn));
     table.FieldByName(counting_table::kPoridil).setAsString(utf8(record.worker));
     table.FieldByName(counting_table::kZdroj).setAsString(utf8(record.source));
     setChannelFields(table, counting_table::kCoinValues, record.coinValues);

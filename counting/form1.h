@@ -1,7 +1,9 @@
 // The counting part of the main window (`TForm1`): the current counting and its display, the
 // motor start and stop, the machine's stops with the deferred stop, the blinking full hoppers and
 // the stop prompt's buttons, and the hot keys F5, F8 and Ctrl+Alt+B. It is what the line intake
-// hands count reports and motor reports to.
+// hands count reports and motor reports to. Its operations are written in one file per job:
+// form1_count_reports.cpp, form1_motor.cpp, form1_stops.cpp, form1_resets.cpp; form1.cpp holds
+// the rest (the inputs, the source picker, the speed tick).
 //
 // The parts built beside it (saving a counting, the save confirmation window, the jam recovery
 // wizard) are reached through the hooks of `Continuations`, which the console's assembly sets.
@@ -79,9 +81,20 @@ class Form1 final : public link::CountingHooks, public CountingInputsEditor {
   // A click on `spust` (also F5, the prompt's continue and the wizard's finish): the button goes
   // down when it was up and up when it was down, then the motor starts or stops accordingly.
   void spustClick();
+  // The channels at their defaults, then set from the settings; the machine's counts and the sum
+  // base cleared, and the link's silence counter.
   void clearCountingState();
+  // The channels take the coin values and capacities the settings hold; a setting that holds no
+  // channel number leaves its channel as it was.
+  void takeChannelSettings();
+  // The main window shows the channels' values and capacities and the currency, and the settings
+  // take the channels' values (as the machine reported them).
   void applyChannelSettings();
   void takeBaselines();
+  // The fresh current counting after a count sheet: baselines taken, correction state off,
+  // motor-start snapshots retaken, note emptied, banknotes and inventory "0", collection date
+  // `today`. No sum reset; the source stays picked.
+  void startAfterCountSheet(const QDate& today);
   void xTimer();
   void reverseClick();
   // The inputs of the current counting (the main window's counting panel) change one by one
