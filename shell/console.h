@@ -4,8 +4,15 @@
 // the main window's own commands: login and logout, the menu commands, the backup on exit and the
 // closing dialogue. The program builds it on the Qt platform and the Qt main window renders it; the
 // tests build the same assembly on the simulated platform (tests/support/sim_console.h).
+// console.cpp holds the assembly and the first show; console_commands.cpp the commands.
 #pragma once
 
+#include "admin/records/databaze.h"
+#include "admin/records/filtr.h"
+#include "admin/records/opravenka.h"
+#include "admin/records/vypis.h"
+#include "admin/records/zdroje.h"
+#include "admin/settings/zoren_nastaveni.h"
 #include "counting/blokovani.h"
 #include "counting/counting_saver.h"
 #include "counting/form1.h"
@@ -18,18 +25,12 @@
 #include "link/port_tap.h"
 #include "link/transfer_log.h"
 #include "platform/observable.h"
-#include "records/databaze.h"
-#include "records/filtr.h"
-#include "records/opravenka.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
-#include "records/vypis.h"
-#include "records/zdroje.h"
 #include "reports/count_sheet_command.h"
 #include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
-#include "settings/zoren_nastaveni.h"
 #include "shell/nt_cursor.h"
 #include "shell/screen_layout.h"
 #include "shell/vstup.h"
