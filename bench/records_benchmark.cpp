@@ -3,15 +3,15 @@
 // the purge of 100,000. Each reports `x_sequential_read`: its time over the time of a plain
 // sequential read of the same table file, measured in the same run; the listing also reports the
 // rows its model holds, which stay the same whatever the table's size (memory flat in it).
+#include "admin/records/dataset_model.h"
+#include "admin/records/filtr.h"
+#include "admin/records/vypis.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/counting_purge.h"
-#include "records/dataset_model.h"
-#include "records/filtr.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
 #include "records/tables.h"
-#include "records/vypis.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
 #include "storage/table_registry.h"

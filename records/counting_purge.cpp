@@ -2,6 +2,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "records/field_dates.h"
+#include "records/partial_copy.h"
 #include "records/progress_panel.h"
 #include "records/table_fields.h"
 #include "storage/file.h"
@@ -29,8 +31,7 @@ constexpr std::size_t kCopyChunk = 1 << 20;
 class KeptFrom {
  public:
   explicit KeptFrom(const QDateTime& cutOff)
-      : day_(storage::toDayNumber({cutOff.date().year(), cutOff.date().month(), cutOff.date().day()})),
-        midnight_(cutOff.time() == QTime(0, 0)) {}
+      : day_(dayNumberOf(cutOff.date())), midnight_(cutOff.time() == QTime(0, 0)) {}
   [[nodiscard]] bool keeps(storage::DayNumber collected) const {
     return collected > day_ || (collected == day_ && midnight_);
   }
@@ -39,11 +40,6 @@ class KeptFrom {
   storage::DayNumber day_;
   bool midnight_;
 };
-
-// Hands a finished file to the disk before it is renamed into place.
-void syncFile(storage::FileSystem& files, const std::string& path) {
-  files.open(path, storage::FileAccess::ReadWrite)->flush();
-}
 
 void removeIfPresent(storage::FileSystem& files, const std::string& path) {
   if (files.exists(path)) files.remove(path);
@@ -86,20 +82,7 @@ bool CountingPurge::purge(const QDateTime& cutOff) {
     run(cutOff, paths);
     replaced = true;
   } catch (const std::exception& failure) {
-    if (copy_.Active()) {
-      try {
-        copy_.Close();
-      } catch (const std::exception&) {
-        // Given up below; the first failure is the one to tell.
-      }
-    }
-    for (const std::string& partial : {paths.partialBackup, paths.replacement}) {
-      try {
-        removeIfPresent(files, partial);
-      } catch (const std::exception&) {
-        // A leftover partial file harms nothing: the next purge replaces it.
-      }
-    }
+    abandonPartialCopy(copy_, files, {paths.partialBackup, paths.replacement});
     try {
       if (!counting_.Active()) counting_.Open();
     } catch (const std::exception&) {
@@ -118,7 +101,7 @@ void CountingPurge::run(const QDateTime& cutOff, const Paths& paths) {
   removeIfPresent(files, paths.temp);
   writeTable(paths.temp, &cutOff);
   writeTable(paths.partialBackup, nullptr);
-  files.rename(paths.partialBackup, paths.backup);
+  completePartialCopy(files, paths.partialBackup, paths.backup);
   replaceCountingTable(paths);
 }
 
@@ -132,7 +115,6 @@ void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFro
   counting_.CopyRecordsTo(
       copy_, [this](std::int32_t done, std::int32_t total) { walkProgress(done, total); }, keeps);
   copy_.Close();
-  syncFile(counting_.Registry().fileSystem(), path);
 }
 
 void CountingPurge::replaceCountingTable(const Paths& paths) {
@@ -148,10 +130,9 @@ void CountingPurge::replaceCountingTable(const Paths& paths) {
       offset += got;
       walkProgress(static_cast<std::int64_t>(offset), static_cast<std::int64_t>(size));
     }
-    to->flush();
   }
   counting_.Close();
-  files.rename(paths.replacement, paths.table);
+  completePartialCopy(files, paths.replacement, paths.table);
   for (const storage::TIndexDef& index : counting_.Indexes()) {
     const std::string name = index.IndexFile.empty() ? index.SortField : index.IndexFile;
     removeIfPresent(files, files.resolveCase(counting_.fullFolder() + name + ".NDX"));

@@ -1,6 +1,6 @@
-#include "reports/field_dates.h"
+#include "records/field_dates.h"
 
-namespace zoren::reports {
+namespace zoren::records {
 
 QDate dateOf(const storage::TField& field) {
   if (field.IsNull()) return {};
@@ -9,9 +9,13 @@ QDate dateOf(const storage::TField& field) {
   return {civil->year, civil->month, civil->day};
 }
 
-storage::FieldValue dateValue(const QDate& date) {
-  if (!date.isValid()) return std::monostate{};
+storage::DayNumber dayNumberOf(const QDate& date) {
   return storage::toDayNumber(storage::CivilDate{date.year(), date.month(), date.day()});
 }
 
-}  // namespace zoren::reports
+storage::FieldValue dateValue(const QDate& date) {
+  if (!date.isValid()) return std::monostate{};
+  return dayNumberOf(date);
+}
+
+}  // namespace zoren::records

@@ -3,8 +3,8 @@
 #include "common/checked_int.h"
 #include "platform/dialogs.h"
 #include "records/counting_calc.h"
+#include "records/field_dates.h"
 #include "records/table_fields.h"
-#include "reports/field_dates.h"
 #include "storage/table_dataset.h"
 
 namespace zoren::reports {
@@ -27,8 +27,8 @@ bool isCountSheet(const storage::TDataSet& table) {
 
 CountSheetRecord readCountSheet(const storage::TDataSet& table) {
   CountSheetRecord sheet;
-  sheet.savedOn = dateOf(table.FieldByName(counting_table::kDatPc));
-  sheet.periodStart = dateOf(table.FieldByName(counting_table::kDatWorker));
+  sheet.savedOn = records::dateOf(table.FieldByName(counting_table::kDatPc));
+  sheet.periodStart = records::dateOf(table.FieldByName(counting_table::kDatWorker));
   sheet.worker = QString::fromStdString(table.FieldByName(counting_table::kPoridil).AsString());
   sheet.pieces = wholeNumbers(table, counting_table::kPieces);
   sheet.coinValues = wholeNumbers(table, counting_table::kCoinValues);
@@ -69,7 +69,7 @@ CountSheetRecord composeCountSheet(storage::TDataSet& table, platform::Dialogs& 
       const ChannelNumbers carried = wholeNumbers(table, counting_table::kSensors);
       for (std::size_t k = 0; k < carried.size(); ++k) sheet.pieces[k] = checkedAdd(sheet.pieces[k], carried[k]);
     }
-    sheet.periodStart = dateOf(table.FieldByName(counting_table::kDatPc));
+    sheet.periodStart = records::dateOf(table.FieldByName(counting_table::kDatPc));
   }
   for (std::size_t k = 0; k < newestCounters.size(); ++k) {
     if (sheet.packageSizes[k] > 0) sheet.carryOver[k] = newestCounters[k] % sheet.packageSizes[k];
@@ -90,10 +90,10 @@ void storeCountSheet(storage::TTableDataset& table, const CountSheetRecord& shee
   }
   try {
     table.FieldByName(counting_table::kSifra).setAsBoolean(false);
-    table.FieldByName(counting_table::kDatWorker).setValue(dateValue(sheet.periodStart));
+    table.FieldByName(counting_table::kDatWorker).setValue(records::dateValue(sheet.periodStart));
     table.FieldByName(counting_table::kZdroj).setAsString(kCountSheetSource.toStdString());
     table.FieldByName(counting_table::kPoridil).setAsString(sheet.worker.toStdString());
-    table.FieldByName(counting_table::kDatPc).setValue(dateValue(sheet.savedOn));
+    table.FieldByName(counting_table::kDatPc).setValue(records::dateValue(sheet.savedOn));
     for (std::size_t k = 0; k < counting_table::kPieces.size(); ++k) {
       table.FieldByName(counting_table::kPieces[k]).setAsFloat(sheet.pieces[k]);
       table.FieldByName(counting_table::kCoinValues[k]).setAsFloat(sheet.coinValues[k]);

@@ -1,7 +1,6 @@
 #include "reports/count_sheet_command.h"
 
 #include "common/checked_int.h"
-#include "counting/form1.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "reports/count_sheet_document.h"
@@ -36,15 +35,6 @@ class StoredOrder {
 };
 
 }  // namespace
-
-void startCountingAfterSheet(counting::Form1& counting, const QDate& today) {
-  counting.takeBaselines();
-  counting::CurrentCounting& current = counting.counting();
-  current.correctionMode = false;
-  current.correctionFlags = {};
-  current.motorStartSnapshots = current.channels;
-  counting.startFreshInputs(today);
-}
 
 void CountSheetCommand::Vetka1Click() {
   if (services_.motorRuns()) return;

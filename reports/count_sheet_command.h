@@ -14,9 +14,6 @@
 
 #include <functional>
 
-namespace zoren::counting {
-class Form1;
-}
 namespace zoren::platform {
 class Dialogs;
 class Scheduler;
@@ -42,15 +39,10 @@ struct CountSheetServices {
   const settings::SettingsRecord& settings;
   QLocale locale;
   std::function<bool()> motorRuns;
-  std::function<void(bool)> busyCursor;  // `start` of the busy cursor
-  std::function<QString()> delnik;       // who is logged in, as the main window shows it
-  std::function<void()> startFreshCounting;
+  std::function<void(bool)> busyCursor;      // `start` of the busy cursor
+  std::function<QString()> delnik;           // who is logged in, as the main window shows it
+  std::function<void()> startFreshCounting;  // the counting's operation after a count sheet
 };
-
-// The fresh current counting after a count sheet: baselines taken, correction state off,
-// motor-start snapshots retaken, note emptied, banknotes and inventory "0", collection date
-// `today`. No sum reset; the source stays picked.
-void startCountingAfterSheet(counting::Form1& counting, const QDate& today);
 
 class CountSheetCommand {
  public:

@@ -1,8 +1,9 @@
-#include "records/record_reports.h"
+#include "reports/record_reports.h"
 
+#include "records/controls_disabled.h"
+#include "records/field_dates.h"
 #include "records/table_fields.h"
 #include "reports/band_flow.h"
-#include "reports/field_dates.h"
 #include "reports/report_text.h"
 #include "storage/dataset.h"
 
@@ -10,14 +11,12 @@
 #include <cmath>
 #include <optional>
 
-namespace zoren::records {
+namespace zoren::reports {
 namespace {
 
-using reports::Align;
-using reports::arial;
-using reports::Band;
-using reports::face;
-using reports::TextStyle;
+namespace counting_table = records::counting_table;
+namespace sources_table = records::sources_table;
+namespace workers_table = records::workers_table;
 
 constexpr std::uint32_t kRed = 0xC00000;
 
@@ -34,22 +33,16 @@ void walk(storage::TDataSet& table, FirstFn atFirst, RowFn row) {
     return;
   }
   const storage::TBookmark was = table.GetBookmark();
-  table.DisableControls();
-  try {
-    table.First();
-    atFirst();
-    for (; !table.Eof(); table.Next()) row();
-    if (table.BookmarkValid(was)) table.GotoBookmark(was);
-  } catch (...) {
-    table.EnableControls();
-    throw;
-  }
-  table.EnableControls();
+  const records::ControlsDisabled quiet(table);
+  table.First();
+  atFirst();
+  for (; !table.Eof(); table.Next()) row();
+  if (table.BookmarkValid(was)) table.GotoBookmark(was);
 }
 
-reports::PageFrame pageNumberFooter(reports::PageFrame frame, const QString& caption) {
+PageFrame pageNumberFooter(PageFrame frame, const QString& caption) {
   frame.pageFooterHeightMm = 6;
-  frame.pageFooter = [caption](double width, const reports::PageInfo& page) {
+  frame.pageFooter = [caption](double width, const PageInfo& page) {
     Band band;
     band.text(QRectF(0, 1, width, 5), caption + QString::number(page.number), arial(8), Align::Right);
     return band;
@@ -59,9 +52,9 @@ reports::PageFrame pageNumberFooter(reports::PageFrame frame, const QString& cap
 
 }  // namespace
 
-reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*locale*/) {
-  reports::PageFrame frame;
-  frame.format = reports::PageFormat::a4(10);
+Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*locale*/) {
+  PageFrame frame;
+  frame.format = PageFormat::a4(10);
   frame.title = [](double width) {
     Band band;
     band.heightMm = 10;
@@ -84,7 +77,7 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
     }
     return band;
   };
-  reports::BandFlow flow(pageNumberFooter(frame, QStringLiteral("Strana ")));
+  BandFlow flow(pageNumberFooter(frame, QStringLiteral("Strana ")));
   walk(
       sources, [] {},
       [&] {
@@ -102,9 +95,9 @@ reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& /*
   return flow.finish(QStringLiteral("Zdroje mincí"));
 }
 
-reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, const QDateTime& printedAt) {
-  reports::PageFrame frame;
-  frame.format = reports::PageFormat::a4(10);
+Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, const QDateTime& printedAt) {
+  PageFrame frame;
+  frame.format = PageFormat::a4(10);
   frame.title = [](double width) {
     Band band;
     band.heightMm = 14;
@@ -133,7 +126,7 @@ reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& lo
     band.text(rects[3], QStringLiteral("Správce"), narrow, Align::Center, true);
     return band;
   };
-  reports::BandFlow flow(frame);
+  BandFlow flow(frame);
   int lines = 0;
   walk(
       workers, [] {},
@@ -196,13 +189,13 @@ qint64 cents(const storage::TField& field) { return std::llround(field.AsFloat()
 
 }  // namespace
 
-reports::Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt) {
+Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt) {
   const auto amount = [&locale](qint64 value) { return locale.toString(static_cast<double>(value) / 100.0, 'f', 2); };
   const auto whole = [&locale](double value) { return locale.toString(std::nearbyint(value), 'f', 0); };
-  reports::PageFrame frame;
-  frame.format = reports::PageFormat::a4(10);
+  PageFrame frame;
+  frame.format = PageFormat::a4(10);
   frame.format.marginsMm.setLeft(25);
-  frame.pageHeader = [](double width, const reports::PageInfo&) {
+  frame.pageHeader = [](double width, const PageInfo&) {
     Band band;
     band.heightMm = 8;
     band.text(QRectF(0, 0, width, 7), kListingTitle, arial(12, true));
@@ -226,7 +219,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
     return band;
   };
   frame.pageFooterHeightMm = 6;
-  frame.pageFooter = [locale, printedAt](double width, const reports::PageInfo& page) {
+  frame.pageFooter = [locale, printedAt](double width, const PageInfo& page) {
     Band band;
     band.text(QRectF(0, 1, width / 2, 5), reports::printedAt(locale, printedAt), arial(8));
     band.text(QRectF(width / 2, 1, width / 2, 5), QStringLiteral("Stránka: %1").arg(page.number), arial(8),
@@ -237,11 +230,11 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   qint64 coins = 0;
   qint64 banknotes = 0;
   qint64 inventory = 0;
-  std::optional<reports::BandFlow> flowAtFirst;
+  std::optional<BandFlow> flowAtFirst;
   walk(
       counting, [&] { flowAtFirst.emplace(frame); },
       [&] {
-        reports::BandFlow& flow = *flowAtFirst;
+        BandFlow& flow = *flowAtFirst;
         const TextStyle detail = arial(8);
         Band band;
         band.heightMm = 4.2;
@@ -252,7 +245,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
         banknotes += rowBanknotes;
         inventory += rowInventory;
         const std::array<QString, 14> texts{
-            reports::shortDate(locale, reports::dateOf(counting.FieldByName(counting_table::kDatWorker))),
+            shortDate(locale, records::dateOf(counting.FieldByName(counting_table::kDatWorker))),
             textOf(counting, counting_table::kZdroj),
             textOf(counting, counting_table::kPoridil),
             amount(rowCoins),
@@ -272,7 +265,7 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
         }
         flow.place(band);
       });
-  reports::BandFlow& flow = *flowAtFirst;
+  BandFlow& flow = *flowAtFirst;
   Band summary;
   summary.heightMm = 8;
   summary.area(QRectF(0, 1, flow.columnWidth(), 6), std::nullopt, true);
@@ -286,4 +279,4 @@ reports::Document buildListingReport(storage::TDataSet& counting, const QLocale&
   return flow.finish(kListingTitle);
 }
 
-}  // namespace zoren::records
+}  // namespace zoren::reports

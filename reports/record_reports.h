@@ -21,14 +21,14 @@ namespace zoren::storage {
 class TDataSet;
 }
 
-namespace zoren::records {
+namespace zoren::reports {
 
 inline const QString kSourcesListTitle = QStringLiteral("ZDROJE MINCÍ");
 inline const QString kWorkersListTitle = QStringLiteral("VÝPIS DATABÁZE ZAMĚSTNANCŮ");
 inline const QString kListingTitle = QStringLiteral("Výpis počítání zdrojů mincí");
 
-reports::Document buildSourcesList(storage::TDataSet& sources, const QLocale& locale);
-reports::Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, const QDateTime& printedAt);
-reports::Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt);
+Document buildSourcesList(storage::TDataSet& sources, const QLocale& locale);
+Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, const QDateTime& printedAt);
+Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt);
 
-}  // namespace zoren::records
+}  // namespace zoren::reports

@@ -1,8 +1,8 @@
 #include "reports/sum_report.h"
 
+#include "records/field_dates.h"
 #include "records/table_fields.h"
 #include "reports/band_flow.h"
-#include "reports/field_dates.h"
 #include "reports/number_mask.h"
 #include "reports/report_text.h"
 #include "storage/dataset.h"
@@ -151,7 +151,7 @@ std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumRepor
       groupCents = 0;
       if (correct) bands.groupHeader();
     }
-    const QDate date = dateOf(collected);
+    const QDate date = records::dateOf(collected);
     if (!correct || !date.isValid() || date < options.from || date > options.to) continue;
     const qint64 coinCents = centsOf(coins);
     const qint64 banknoteCents = centsOf(banknotes);

@@ -1,6 +1,6 @@
-#include "records/bound_fields.h"
+#include "admin/records/bound_fields.h"
 
-#include "reports/field_dates.h"
+#include "records/field_dates.h"
 #include "storage/table_dataset.h"
 
 #include <cmath>
@@ -43,7 +43,7 @@ bool BoundFields::checked(int control) const {
 
 QDate BoundFields::date(int control) const {
   const Control& bound = controls_.at(static_cast<std::size_t>(control));
-  return table_.Active() ? reports::dateOf(table_.FieldByName(bound.field)) : QDate();
+  return table_.Active() ? dateOf(table_.FieldByName(bound.field)) : QDate();
 }
 
 int BoundFields::maxLength(int control) const {
@@ -60,7 +60,7 @@ QString BoundFields::shownText(const storage::TField& field) const {
     return locale_.toString(*real, 'f', decimals);
   }
   if (std::holds_alternative<storage::DayNumber>(value)) {
-    return locale_.toString(reports::dateOf(field), QStringLiteral("d.M.yyyy"));
+    return locale_.toString(dateOf(field), QStringLiteral("d.M.yyyy"));
   }
   return QString::fromStdString(field.AsString());
 }
@@ -155,10 +155,10 @@ void BoundFields::setChecked(int control, bool checked) {
 void BoundFields::setDate(int control, const QDate& date) {
   Control& bound = controls_.at(static_cast<std::size_t>(control));
   storage::TField& field = table_.FieldByName(bound.field);
-  if (reports::dateOf(field) == date) return;
+  if (dateOf(field) == date) return;
   startEditing();
   writing_ = true;
-  field.setValue(reports::dateValue(date));
+  field.setValue(dateValue(date));
   writing_ = false;
   bound.text = shownText(field);
   bound.fault.reset();

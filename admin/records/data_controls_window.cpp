@@ -1,6 +1,6 @@
-#include "records/data_controls_window.h"
+#include "admin/records/data_controls_window.h"
 
-#include "records/dataset_model.h"
+#include "admin/records/dataset_model.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

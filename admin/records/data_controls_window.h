@@ -4,9 +4,9 @@
 // the operator does; none decides anything.
 #pragma once
 
+#include "admin/records/bound_fields.h"
+#include "admin/records/navigator.h"
 #include "platform/observable.h"
-#include "records/bound_fields.h"
-#include "records/navigator.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

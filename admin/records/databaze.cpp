@@ -1,8 +1,8 @@
-#include "records/databaze.h"
+#include "admin/records/databaze.h"
 
 #include "platform/scheduler.h"
-#include "records/record_reports.h"
 #include "records/table_fields.h"
+#include "reports/record_reports.h"
 #include "reports/report_preview.h"
 #include "storage/table_dataset.h"
 
@@ -38,7 +38,7 @@ Databaze::Databaze(storage::TTableDataset& workers, platform::Scheduler& schedul
 
 void Databaze::BitBtn2Click() {
   if (preview_ != nullptr && leaveEditing()) {
-    preview_->preview(buildWorkersList(table(), locale_, scheduler_.now()));
+    preview_->preview(reports::buildWorkersList(table(), locale_, scheduler_.now()));
   }
 }
 

@@ -5,7 +5,7 @@
 // list. A worker saved here is offered at once by the login window, which reads the table.
 #pragma once
 
-#include "records/record_editor.h"
+#include "admin/records/record_editor.h"
 
 #include <QDateTime>
 

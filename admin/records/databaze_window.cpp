@@ -1,7 +1,7 @@
-#include "records/databaze_window.h"
+#include "admin/records/databaze_window.h"
 
-#include "records/databaze.h"
-#include "records/records_window.h"
+#include "admin/records/databaze.h"
+#include "admin/records/records_window.h"
 #include "records/table_fields.h"
 #include "ui/common_window.h"
 

@@ -1,6 +1,6 @@
-#include "records/dataset_model.h"
+#include "admin/records/dataset_model.h"
 
-#include "reports/field_dates.h"
+#include "records/field_dates.h"
 
 #include <QFont>
 
@@ -15,7 +15,7 @@ QVariant valueOf(const storage::TField& field) {
   if (const auto* real = std::get_if<double>(&value)) return *real;
   if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<qlonglong>(*whole);
   if (const auto* flag = std::get_if<bool>(&value)) return *flag;
-  if (std::holds_alternative<storage::DayNumber>(value)) return reports::dateOf(field);
+  if (std::holds_alternative<storage::DayNumber>(value)) return dateOf(field);
   return {};
 }
 

@@ -1,4 +1,4 @@
-#include "records/filtr.h"
+#include "admin/records/filtr.h"
 
 #include "platform/scheduler.h"
 #include "records/table_fields.h"

@@ -1,6 +1,6 @@
-#include "records/filtr_window.h"
+#include "admin/records/filtr_window.h"
 
-#include "records/filtr.h"
+#include "admin/records/filtr.h"
 #include "ui/common_window.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "records/navigator.h"
+#include "admin/records/navigator.h"
 
 #include "platform/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "records/opravenka.h"
+#include "admin/records/opravenka.h"
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"

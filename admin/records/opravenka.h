@@ -5,8 +5,8 @@
 // collected before `dodata` (counting_purge.h) after the listing's filter is switched off.
 #pragma once
 
+#include "admin/records/record_editor.h"
 #include "records/counting_purge.h"
-#include "records/record_editor.h"
 
 #include <QDateTime>
 

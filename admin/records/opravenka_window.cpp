@@ -1,8 +1,8 @@
-#include "records/opravenka_window.h"
+#include "admin/records/opravenka_window.h"
 
-#include "records/data_controls_window.h"
-#include "records/opravenka.h"
-#include "records/records_window.h"
+#include "admin/records/data_controls_window.h"
+#include "admin/records/opravenka.h"
+#include "admin/records/records_window.h"
 #include "records/table_fields.h"
 #include "ui/common_window.h"
 

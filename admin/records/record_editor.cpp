@@ -1,4 +1,4 @@
-#include "records/record_editor.h"
+#include "admin/records/record_editor.h"
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"

@@ -3,9 +3,9 @@
 // to save it; a value its field cannot hold keeps the window open for the operator to correct.
 #pragma once
 
+#include "admin/records/bound_fields.h"
+#include "admin/records/navigator.h"
 #include "platform/observable.h"
-#include "records/bound_fields.h"
-#include "records/navigator.h"
 
 #include <map>
 #include <string>

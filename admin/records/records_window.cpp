@@ -1,7 +1,7 @@
-#include "records/records_window.h"
+#include "admin/records/records_window.h"
 
-#include "records/data_controls_window.h"
-#include "records/record_editor.h"
+#include "admin/records/data_controls_window.h"
+#include "admin/records/record_editor.h"
 #include "storage/table_dataset.h"
 #include "ui/common_window.h"
 

@@ -3,8 +3,8 @@
 // window closes only when its logic says so).
 #pragma once
 
-#include "records/bound_fields.h"
-#include "records/dataset_model.h"
+#include "admin/records/bound_fields.h"
+#include "admin/records/dataset_model.h"
 
 #include <QString>
 

@@ -1,14 +1,15 @@
-#include "records/vypis.h"
+#include "admin/records/vypis.h"
 
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "records/controls_disabled.h"
 #include "records/counting_calc.h"
 #include "records/csv_export.h"
+#include "records/field_dates.h"
 #include "records/progress_panel.h"
-#include "records/record_reports.h"
 #include "records/table_copy.h"
 #include "records/table_fields.h"
-#include "reports/field_dates.h"
+#include "reports/record_reports.h"
 #include "reports/report_preview.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
@@ -66,7 +67,7 @@ bool Vypis::accepts() const {
   const RecordFilterChoice& choice = services_.filtr.choice();
   FilteredRecord record;
   record.sifra = sifra_.AsBoolean();
-  if (choice.fromTicked || choice.toTicked) record.collected = reports::dateOf(collected_);
+  if (choice.fromTicked || choice.toTicked) record.collected = dateOf(collected_);
   if (choice.workersTicked) record.poridil = QString::fromStdString(poridil_.AsString());
   if (choice.sourcesTicked) record.zdroj = QString::fromStdString(zdroj_.AsString());
   return acceptsRecord(choice, record);
@@ -78,7 +79,7 @@ void Vypis::refreshPanel() {
   const QLocale& locale = services_.locale;
   if (table_.Active() && !table_.IsEmpty()) {
     const auto date = [&](const char* field) {
-      return locale.toString(reports::dateOf(table_.FieldByName(field)), QStringLiteral("d.M.yyyy"));
+      return locale.toString(dateOf(table_.FieldByName(field)), QStringLiteral("d.M.yyyy"));
     };
     panel.sifra = table_.FieldByName(counting_table::kSifra).AsBoolean();
     panel.zdroj = text(table_, counting_table::kZdroj);
@@ -159,24 +160,25 @@ void Vypis::SpeedButton1Click() {
 }
 
 void Vypis::applyFilter() {
-  detached_ = true;
-  table_.DisableControls();
   qint64 sum = 0;
-  try {
-    filterOn_ = true;
-    table_.setFiltered(true);
-    const storage::TField& banknotes = table_.FieldByName(counting_table::kBankovky);
-    const storage::TField& coins = table_.FieldByName(counting_table::kZorensuma);
-    // Whole numbers rounded to the nearest, ties to the even one, as the table's figures are.
-    for (table_.First(); !table_.Eof(); table_.Next()) {
-      sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) +
-             static_cast<qint64>(std::nearbyint(coins.AsFloat()));
+  {
+    const ControlsDisabled quiet(table_);
+    detached_ = true;
+    try {
+      filterOn_ = true;
+      table_.setFiltered(true);
+      const storage::TField& banknotes = table_.FieldByName(counting_table::kBankovky);
+      const storage::TField& coins = table_.FieldByName(counting_table::kZorensuma);
+      // Whole numbers rounded to the nearest, ties to the even one, as the table's figures are.
+      for (table_.First(); !table_.Eof(); table_.Next()) {
+        sum += static_cast<qint64>(std::nearbyint(banknotes.AsFloat())) +
+               static_cast<qint64>(std::nearbyint(coins.AsFloat()));
+      }
+    } catch (const std::exception& failure) {
+      services_.dialogs.error(QStringLiteral("Filtr se nepodařilo použít:\r%1").arg(QString::fromUtf8(failure.what())));
     }
-  } catch (const std::exception& failure) {
-    services_.dialogs.error(QStringLiteral("Filtr se nepodařilo použít:\r%1").arg(QString::fromUtf8(failure.what())));
-  }
-  detached_ = false;
-  table_.EnableControls();
+    detached_ = false;
+  }  // the views follow the table again, the panel included
   label20_ = QString::number(sum);
   changed();
 }
@@ -197,7 +199,7 @@ void Vypis::SpeedButton2Click() {
   if (preview_ == nullptr) return;
   try {
     returningFromOwnWindow_ = true;
-    preview_->preview(buildListingReport(table_, services_.locale, services_.scheduler.now()));
+    preview_->preview(reports::buildListingReport(table_, services_.locale, services_.scheduler.now()));
   } catch (const std::exception& failure) {
     services_.dialogs.error(QStringLiteral("Výpis nelze sestavit:\r%1").arg(QString::fromUtf8(failure.what())));
   }

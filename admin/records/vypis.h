@@ -10,9 +10,9 @@
 // it is on); "CSV" writes the same records as a CSV file for spreadsheets.
 #pragma once
 
+#include "admin/records/filtr.h"
+#include "admin/records/navigator.h"
 #include "platform/observable.h"
-#include "records/filtr.h"
-#include "records/navigator.h"
 #include "storage/dataset.h"
 
 #include <QLocale>

@@ -1,9 +1,9 @@
-#include "records/vypis_window.h"
+#include "admin/records/vypis_window.h"
 
-#include "records/data_controls_window.h"
-#include "records/dataset_model.h"
+#include "admin/records/data_controls_window.h"
+#include "admin/records/dataset_model.h"
+#include "admin/records/vypis.h"
 #include "records/table_fields.h"
-#include "records/vypis.h"
 #include "storage/table_dataset.h"
 #include "ui/common_window.h"
 

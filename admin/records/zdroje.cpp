@@ -1,7 +1,7 @@
-#include "records/zdroje.h"
+#include "admin/records/zdroje.h"
 
-#include "records/record_reports.h"
 #include "records/table_fields.h"
+#include "reports/record_reports.h"
 #include "reports/report_preview.h"
 #include "storage/table_dataset.h"
 
@@ -22,7 +22,7 @@ Zdroje::Zdroje(storage::TTableDataset& sources, platform::Scheduler& scheduler, 
       locale_(locale) {}
 
 void Zdroje::SpeedButton3Click() {
-  if (preview_ != nullptr && leaveEditing()) preview_->preview(buildSourcesList(table(), locale_));
+  if (preview_ != nullptr && leaveEditing()) preview_->preview(reports::buildSourcesList(table(), locale_));
 }
 
 }  // namespace zoren::records

@@ -5,7 +5,7 @@
 // is offered at once by the main window's source picker, which reads the table.
 #pragma once
 
-#include "records/record_editor.h"
+#include "admin/records/record_editor.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
-#include "records/zdroje_window.h"
+#include "admin/records/zdroje_window.h"
 
-#include "records/records_window.h"
+#include "admin/records/records_window.h"
+#include "admin/records/zdroje.h"
 #include "records/table_fields.h"
-#include "records/zdroje.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

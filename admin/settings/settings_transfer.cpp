@@ -1,4 +1,4 @@
-#include "settings/settings_transfer.h"
+#include "admin/settings/settings_transfer.h"
 
 #include "counting/form1.h"
 #include "link/command_sender.h"
@@ -6,9 +6,9 @@
 #include "link/link_supervisor.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "settings/channel_number.h"
 #include "settings/settings_record.h"
 
-#include <optional>
 #include <utility>
 
 namespace zoren::settings {
@@ -24,24 +24,15 @@ constexpr int kLastChannelProgress = 70;
 constexpr int kMachineTimesProgress = 80;
 constexpr int kLastSendingProgress = 90;
 
-// The whole number a capacity edit holds; a text that is not one cannot go into a channel line.
+// The capacity an edit holds; a text that holds none cannot go into a channel line.
 int capacityNumber(Channel channel, const QString& text) {
-  bool ok = false;
-  const int capacity = text.trimmed().toInt(&ok);
-  if (!ok) {
+  const std::optional<qint32> capacity = channelNumber(text);
+  if (!capacity) {
     throw link::CommandValueError(
         QStringLiteral("Kapacitu zásobníku „%1“ kanálu %2 nelze poslat do počítačky: není to celé číslo.")
             .arg(text, QString(QLatin1Char(letterOf(channel)))));
   }
-  return capacity;
-}
-
-// The whole number, not negative, that an edit holds, or nothing.
-std::optional<int> wholeNumber(const QString& text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok || value < 0) return std::nullopt;
-  return value;
+  return *capacity;
 }
 
 }  // namespace
@@ -132,13 +123,9 @@ void SettingsTransfer::finish() {
   timer1_->setEnabled(false);
   panelVisible_ = false;
   changed();
-  // The records take the edits' whole numbers; an edit that holds none leaves its record as it
-  // was, and the read-back below brings the machine's own value anyway.
-  for (const Channel channel : kChannels) {
-    counting::ChannelRecord& record = counting_.counting()[channel];
-    if (const auto coinValue = wholeNumber(settings_.text(coinValueOf(channel)))) record.coinValue = *coinValue;
-    if (const auto capacity = wholeNumber(settings_.text(capacityOf(channel)))) record.hopperCapacity = *capacity;
-  }
+  // An edit that holds no channel number leaves its channel as it was, and the read-back below
+  // brings the machine's own value anyway.
+  counting_.takeChannelSettings();
   link_.CheckLink();
   marks_.fill(false);
   counting_.takeBaselines();

@@ -54,7 +54,7 @@ struct NastaveniParts {
   SettingsRecord& settings;
   link::CommandSender& commands;
   link::LinkSupervisor& link;  // CheckLink and its query window
-  counting::Form1& counting;   // the channel records, applyChannelSettings, takeBaselines
+  counting::Form1& counting;   // takeChannelSettings, applyChannelSettings, takeBaselines
   platform::Scheduler& scheduler;
   platform::Dialogs& dialogs;
 };

@@ -1,4 +1,4 @@
-#include "settings/zoren_nastaveni.h"
+#include "admin/settings/zoren_nastaveni.h"
 
 #include "counting/form1.h"
 #include "link/command_sender.h"

@@ -25,8 +25,8 @@
 // overwritten first.
 #pragma once
 
+#include "admin/settings/settings_transfer.h"
 #include "platform/observable.h"
-#include "settings/settings_transfer.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "settings/zoren_nastaveni_window.h"
+#include "admin/settings/zoren_nastaveni_window.h"
 
+#include "admin/settings/zoren_nastaveni.h"
 #include "settings/settings_record.h"
-#include "settings/zoren_nastaveni.h"
 #include "ui/common_window.h"
 
 #include <QCheckBox>

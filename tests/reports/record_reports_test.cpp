@@ -1,6 +1,6 @@
 // The printed lists, written as PDF and read back with pdftotext: what each prints, and that the
 // workers list prints no password.
-#include "records/record_reports.h"
+#include "reports/record_reports.h"
 #include "reports/report_renderer.h"
 #include "tests/records/counting_fixture.h"
 
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoren::records {
+namespace zoren::reports {
 namespace {
 
 const QLocale kCzech(QLocale::Czech, QLocale::CzechRepublic);
@@ -17,8 +17,8 @@ const QDateTime kPrinted(QDate(2026, 12, 9), QTime(10, 5, 7));
 class PrintedListsTest : public ::testing::Test {
  protected:
   PrintedListsTest() {
-    configureWorkersTable(workers, tables.directory());
-    configureSourcesTable(sources, tables.directory());
+    records::configureWorkersTable(workers, tables.directory());
+    records::configureSourcesTable(sources, tables.directory());
     workers.Open();
     sources.Open();
     for (const auto& [name, password, administrator] :
@@ -47,7 +47,7 @@ class PrintedListsTest : public ::testing::Test {
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
   }
 
-  testing::CountingTables tables;
+  records::testing::CountingTables tables;
   storage::TTableDataset workers{tables.registry};
   storage::TTableDataset sources{tables.registry};
 };
@@ -74,8 +74,8 @@ TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {
   EXPECT_TRUE(sourcesText.contains(QStringLiteral("Automat 1 Hala A u vchodu")));
   EXPECT_TRUE(sourcesText.contains(QStringLiteral("Strana 1")));
 
-  testing::addCounting(tables.counting, {true, QDate(2026, 12, 1), "Novák", "Automat 1", 100.4, 50});
-  testing::addCounting(tables.counting, {true, QDate(2026, 12, 2), "Černá", "Automat 2", 30, 0.5});
+  records::testing::addCounting(tables.counting, {true, QDate(2026, 12, 1), "Novák", "Automat 1", 100.4, 50});
+  records::testing::addCounting(tables.counting, {true, QDate(2026, 12, 2), "Černá", "Automat 2", 30, 0.5});
   const QString listing = readBack(buildListingReport(tables.counting, kCzech, kPrinted));
   EXPECT_TRUE(listing.contains(QStringLiteral("Výpis počítání zdrojů mincí")));
   EXPECT_TRUE(listing.contains(QStringLiteral("počty kusů mincí pro hodnoty:")));
@@ -85,4 +85,4 @@ TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {
 }
 
 }  // namespace
-}  // namespace zoren::records
+}  // namespace zoren::reports

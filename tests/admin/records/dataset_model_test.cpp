@@ -1,7 +1,7 @@
 // The grids' item model: checked by QAbstractItemModelTester while the table moves, rows are read
 // at either end, records are deleted and added; the window of rows around the current record; the
 // current record following the selected row and refused while a record is edited.
-#include "records/dataset_model.h"
+#include "admin/records/dataset_model.h"
 #include "tests/records/counting_fixture.h"
 
 #include <QAbstractItemModelTester>

@@ -1,12 +1,12 @@
 // Editing through bound controls and the navigator: a value a field cannot hold is refused with a
 // message naming the field and the record stays in edit state with nothing posted; the sources
 // delete asks, the workers delete does not; closing with changes asks to save them.
+#include "admin/records/databaze.h"
+#include "admin/records/opravenka.h"
+#include "admin/records/zdroje.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
-#include "records/databaze.h"
-#include "records/opravenka.h"
 #include "records/progress_panel.h"
-#include "records/zdroje.h"
 #include "tests/records/counting_fixture.h"
 #include "tests/support/operator_actions.h"
 

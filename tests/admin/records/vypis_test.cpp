@@ -1,12 +1,12 @@
 // The listing: the filter with its sum, "FILTR" pressed and released, the filter going off when
 // the listing becomes active again and when it closes, the side panel's figures, and the exports
 // of what the filter shows, to dBase and to CSV, including onto a missing directory.
+#include "admin/records/vypis.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/csv_export.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
-#include "records/vypis.h"
 #include "storage/messages.h"
 #include "storage/testing/file_doubles.h"
 #include "tests/records/counting_fixture.h"

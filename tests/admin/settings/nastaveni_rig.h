@@ -5,10 +5,10 @@
 // show: the machine was queried once, the channel settings applied, the administrator logged in.
 #pragma once
 
+#include "admin/settings/zoren_nastaveni.h"
 #include "counting/form1.h"
 #include "link/link_supervisor.h"
 #include "settings/settings_record.h"
-#include "settings/zoren_nastaveni.h"
 #include "storage/table_dataset.h"
 #include "tests/support/sim_console.h"
 #include "tests/support/transfer_log_lines.h"

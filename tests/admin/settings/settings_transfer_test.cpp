@@ -2,7 +2,7 @@
 // tick, what the end of the transfer does (channel records, read-back, marks, baselines), and
 // what the machine then holds.
 #include "settings/settings_persistence.h"
-#include "tests/settings/nastaveni_rig.h"
+#include "tests/admin/settings/nastaveni_rig.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The settings window's logic: the password status, the closing steps in their order, the
 // capacity minimum, the record restored at every opening, and the immediate backup.
 #include "settings/settings_persistence.h"
-#include "tests/settings/nastaveni_rig.h"
+#include "tests/admin/settings/nastaveni_rig.h"
 
 #include <QDir>
 #include <QFileInfo>

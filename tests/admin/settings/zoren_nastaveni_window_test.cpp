@@ -1,8 +1,8 @@
 // The settings window on screen, offscreen, against its logic and the machine stand-in in virtual
 // time: the controls found by their names edit the settings, the machine's replies show in them,
 // and "NASTAV" shows the progress panel.
-#include "settings/zoren_nastaveni_window.h"
-#include "tests/settings/nastaveni_rig.h"
+#include "admin/settings/zoren_nastaveni_window.h"
+#include "tests/admin/settings/nastaveni_rig.h"
 #include "tests/support/widgets.h"
 #include "ui/common_window.h"
 
