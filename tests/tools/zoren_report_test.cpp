@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <unistd.h>
+
 namespace zoren::reports::testing {
 namespace {
 
@@ -46,15 +50,29 @@ class ZorenReport : public ::testing::Test {
     settings.setValue(QStringLiteral("HKEY_CURRENT_USER/zoren/Tzorennastaveni/mena_Text"), QStringLiteral("CZK"));
   }
 
-  ToolRun run(const QStringList& arguments) {
+  // Runs the tool as the test's user, or with `asAnotherUser` under an account that owns none
+  // of the test's files. Root's writes are not stopped by permission bits, so a root test
+  // runs the tool as "nobody" (through setpriv) for that.
+  ToolRun run(const QStringList& arguments, bool asAnotherUser = false) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("LANG"), QStringLiteral("cs_CZ.UTF-8"));
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // as under cron
     environment.remove(QStringLiteral("DISPLAY"));
+    if (asAnotherUser) {
+      environment.insert(QStringLiteral("HOME"), output.path());
+      environment.insert(QStringLiteral("XDG_CACHE_HOME"), output.path());
+    }
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZOREN_REPORT_PATH), arguments);
+    if (asAnotherUser && geteuid() == 0) {
+      process.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), QStringLiteral(ZOREN_REPORT_PATH)} +
+                        arguments);
+    } else {
+      process.start(QStringLiteral(ZOREN_REPORT_PATH), arguments);
+    }
     ToolRun result;
     if (!process.waitForFinished(60000)) return result;
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -85,6 +103,42 @@ TEST_F(ZorenReport, WritesTheSumReportOfAnInterval) {
                                "DENOMINATIONAL BREAK", "0 000,00", "1 280,00", "0 300,00", "1 580,00", "Stránka: 1"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
+}
+
+// The names and bytes of the files in `folder`.
+std::map<QString, QByteArray> filesIn(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+    QFile file(QDir(folder).filePath(name));
+    if (file.open(QIODevice::ReadOnly)) files[name] = file.readAll();
+  }
+  return files;
+}
+
+// A scheduled job under another account: the program directory, its table and its current
+// ZDROJ index may only be read. The report is written all the same, and the directory is left
+// as it was.
+TEST_F(ZorenReport, WritesTheSumReportFromAProgramDirectoryItMayOnlyRead) {
+  const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  const std::map<QString, QByteArray> before = filesIn(directory());
+  ASSERT_TRUE(before.contains(QStringLiteral("ZDROJ.NDX")));
+  for (const auto& [name, bytes] : before) QFile::setPermissions(QDir(directory()).filePath(name), readable);
+  QFile::setPermissions(directory(), enterable);
+  QFile::setPermissions(output.path(), enterable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+
+  const ToolRun result =
+      run({QStringLiteral("sums"), directory(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
+           QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--pdf"), pdf("soucty.pdf")},
+          true);
+  QFile::setPermissions(directory(), enterable | QFile::WriteOwner);
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  const QString text = pdfText(pdf("soucty.pdf"));
+  for (const char* expected : {"Automat 1", "1 500,00", "Bufet U Řeky", "0 080,00", "1 580,00"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  }
+  EXPECT_EQ(result.err, QString());
+  EXPECT_EQ(filesIn(directory()), before);
 }
 
 TEST_F(ZorenReport, ReprintsTheNewestCountSheetOrTheOneAsked) {

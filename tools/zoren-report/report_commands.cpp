@@ -11,10 +11,13 @@
 #include "settings/settings_record.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
+#include "storage/table_registry.h"
+#include "tools/zoren-report/index_folder_disk.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <ostream>
 
@@ -24,7 +27,8 @@ namespace {
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // The counting table of `directory`, opened to be read only. It is never created: a missing
-// table is an error. With `byZdroj` it is ordered by its ZDROJ index (built when missing).
+// table is an error. With `byZdroj` it is ordered by its ZDROJ index, which the table's
+// registry decides where to find.
 void openCountingTable(storage::TTableDataset& table, const QString& directory, bool byZdroj) {
   std::string folder = QDir(directory).absolutePath().toStdString();
   if (!folder.ends_with('/')) folder += '/';
@@ -62,7 +66,16 @@ bool isCountSheet(const storage::TDataSet& table) {
 
 int runSums(const QString& directory, const reports::SumReportOptions& options, const QString& pdfPath,
             std::ostream& out, std::ostream& err) {
-  storage::TTableDataset table;
+  // The ZDROJ index is built anew in a folder of this run (see IndexFolderDisk).
+  const QTemporaryDir indexFolder;
+  if (!indexFolder.isValid()) {
+    err << "zoren-report: no temporary folder for the index of the counting table: " << utf8(indexFolder.errorString())
+        << "\n";
+    return kTableProblem;
+  }
+  IndexFolderDisk disk(indexFolder.path().toStdString() + "/");
+  storage::TTableRegistry registry(disk, storage::systemClock());
+  storage::TTableDataset table(registry);
   std::optional<reports::SumReport> report;
   try {
     openCountingTable(table, directory, true);
