@@ -141,6 +141,43 @@ TEST_F(ZorenReport, WritesTheSumReportFromAProgramDirectoryItMayOnlyRead) {
   EXPECT_EQ(filesIn(directory()), before);
 }
 
+// The directory's ZDROJ index is never trusted: one that the table had before a backup with as
+// many records was restored over it (its entries name records that now hold other sources), and
+// one that is damaged, each give the report of the table as it is.
+TEST_F(ZorenReport, OrdersBySourceWhateverIndexTheDirectoryHolds) {
+  CountingTable backup;
+  for (const auto& [source, sum] : {std::pair{"Automat 1", 10}, {"Automat 1", 20}, {"Bufet U Řeky", 30}}) {
+    Row row;
+    row.source = QString::fromUtf8(source);
+    row.sum = sum;
+    backup.add(row);
+  }
+  backup.add(countSheetRow({2026, 6, 1}, {}));
+  backup.table.Close();
+  const QString tableFile = QStringLiteral("ZOREDATA.DBF");
+  ASSERT_TRUE(QFile::remove(QDir(directory()).filePath(tableFile)));
+  ASSERT_TRUE(QFile::copy(QDir(QString::fromStdString(backup.directory())).filePath(tableFile),
+                          QDir(directory()).filePath(tableFile)));
+
+  const auto expectTheRestoredTable = [&](const char* pdfName) {
+    const ToolRun result =
+        run({QStringLiteral("sums"), directory(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
+             QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--pdf"), pdf(pdfName)});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QString text = pdfText(pdf(pdfName));
+    EXPECT_EQ(text.count(QStringLiteral("Automat 1")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("0 030,00")), 2) << text.toStdString();  // each source
+    EXPECT_TRUE(text.contains(QStringLiteral("0 060,00"))) << text.toStdString();
+  };
+  expectTheRestoredTable("restored.pdf");
+
+  QFile index(QDir(directory()).filePath(QStringLiteral("ZDROJ.NDX")));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write(QByteArray(1024, '\xff'));
+  index.close();
+  expectTheRestoredTable("damaged.pdf");
+}
+
 TEST_F(ZorenReport, ReprintsTheNewestCountSheetOrTheOneAsked) {
   ToolRun result = run({QStringLiteral("count-sheet"), directory(), QStringLiteral("--pdf"), pdf("newest.pdf")});
   ASSERT_EQ(result.status, 0) << result.err.toStdString();
