@@ -229,6 +229,44 @@ TEST_F(ZorenReport, RefusesWhatItCannotPrintWithStatusOne) {
   EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList());
 }
 
+// --pdf naming a table or index file of the program directory (there or not, in any case), or
+// an existing file that is not a PDF, is refused as wrong usage before anything is written. An
+// existing PDF is replaced.
+TEST_F(ZorenReport, RefusesToWriteThePdfOverATableOrAnotherFile) {
+  QFile note(pdf("poznamky.txt"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("účetní: zavolat v pondělí\n");
+  note.close();
+  const std::map<QString, QByteArray> directoryBefore = filesIn(directory());
+  const std::map<QString, QByteArray> outputBefore = filesIn(output.path());
+  const QStringList interval = {QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"),
+                                QStringLiteral("2026-05-31")};
+  const QDir programDirectory(directory());
+  const QStringList sums = QStringList{QStringLiteral("sums"), directory()} + interval;
+  const std::vector<QStringList> refused = {
+      sums + QStringList{QStringLiteral("--pdf"), programDirectory.filePath(QStringLiteral("zoredata.dbf"))},
+      sums + QStringList{QStringLiteral("--pdf"), programDirectory.filePath(QStringLiteral("ZDROJ.NDX"))},
+      sums + QStringList{QStringLiteral("--pdf"), programDirectory.filePath(QStringLiteral("Makac.dbf"))},
+      sums + QStringList{QStringLiteral("--pdf"), pdf("poznamky.txt")},
+      {QStringLiteral("count-sheet"), directory(), QStringLiteral("--pdf"),
+       programDirectory.filePath(QStringLiteral("ZOREDATA.DBF"))},
+  };
+  for (const QStringList& arguments : refused) {
+    SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+    const ToolRun result = run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("refusing to write the PDF"))) << result.err.toStdString();
+  }
+  EXPECT_EQ(filesIn(directory()), directoryBefore);
+  EXPECT_EQ(filesIn(output.path()), outputBefore);
+
+  for (int run_ = 0; run_ < 2; ++run_) {
+    const ToolRun result = run(sums + QStringList{QStringLiteral("--pdf"), pdf("soucty.pdf")});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+  }
+  EXPECT_EQ(pdfPages(pdf("soucty.pdf")), 1);
+}
+
 TEST_F(ZorenReport, WrongUsageGivesStatusTwoAndHelpListsEverything) {
   const QStringList sums = {QStringLiteral("sums"), directory(), QStringLiteral("--pdf"), pdf("x.pdf")};
   const QStringList interval = {QStringLiteral("--from"), QStringLiteral("2026-05-01"), QStringLiteral("--to"),

@@ -36,10 +36,11 @@ constexpr const char* kUsage =
     "DIR is the console's program directory; only its counting table (zoredata.dbf) is read,\n"
     "and nothing in DIR is written. The sum report orders the table by source with an index\n"
     "built anew for each run in a temporary folder (TMPDIR, else /tmp).\n"
-    "--pdf FILE is the PDF file to write (replaced when it exists).\n"
+    "--pdf FILE is the PDF file to write (replaced when it is a PDF). A table or index file of\n"
+    "DIR, or any other existing file that is not a PDF, is refused.\n"
     "\n"
     "Exit status: 0 written, 1 a table is missing or damaged or holds nothing to print (the\n"
-    "message says which), 2 wrong usage.\n";
+    "message says which), 2 wrong usage (a refused --pdf FILE included).\n";
 
 int usageError(const std::string& message) {
   std::cerr << "zoren-report: " << message << "\n"
