@@ -7,7 +7,9 @@
 #include "settings/settings_record.h"
 #include "storage/codepage.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace zoren::link {
 namespace {
@@ -23,16 +25,20 @@ int hexDigit(char c) {
   return -1;
 }
 
-// The hexadecimal field of `width` characters at `position`, or `fallback` when one of them is
-// not a hex digit. The caller has checked that the field lies within the line.
-qint32 hexField(const QByteArray& line, qsizetype position, qsizetype width, qint32 fallback) {
+// The hexadecimal field of `width` characters at `position`, or nothing when one of them is not
+// a hex digit. The caller has checked that the field lies within the line.
+std::optional<qint32> hexValue(const QByteArray& line, qsizetype position, qsizetype width) {
   quint32 value = 0;
   for (qsizetype i = position; i < position + width; ++i) {
     const int digit = hexDigit(line.at(i));
-    if (digit < 0) return fallback;
+    if (digit < 0) return std::nullopt;
     value = (value << 4) | static_cast<quint32>(digit);
   }
   return static_cast<qint32>(value);
+}
+
+qint32 hexField(const QByteArray& line, qsizetype position, qsizetype width, qint32 fallback) {
+  return hexValue(line, position, width).value_or(fallback);
 }
 
 // Fields of the replies that carry one value per channel: where each channel's field starts.
@@ -49,6 +55,20 @@ constexpr ChannelFields kDetectFields{22, {4, 7, 10, 13, 16, 19}};
 
 constexpr ChannelValues kDefaultCapacities{1000, 1000, 1000, 500, 500, 500};
 constexpr ChannelValues kDefaultCoinValues{1, 2, 5, 10, 20, 50};
+
+// The six machine counts and the sum base of a count report, or nothing when one of its fields is
+// damaged: a count has no default, so such a report is dropped as a whole.
+std::optional<std::pair<ChannelValues, qint32>> countReportFields(const QByteArray& line) {
+  ChannelValues counts{};
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::optional<qint32> count = hexValue(line, kCountFields.positions[i], 6);
+    if (!count) return std::nullopt;
+    counts[i] = *count;
+  }
+  const std::optional<qint32> sumBase = hexValue(line, kSumBasePosition, 6);
+  if (!sumBase) return std::nullopt;
+  return std::pair{counts, *sumBase};
+}
 
 ChannelValues channelHexFields(const QByteArray& line, const ChannelFields& fields, qsizetype width,
                                const ChannelValues& defaults) {
@@ -117,8 +137,9 @@ void LineIntake::handleDataLine(const QByteArray& line) {
   switch (line.at(0)) {
     case 'U': {
       if (n < kCountFields.minimumLength) return;
-      const ChannelValues counts = channelHexFields(line, kCountFields, 6, ChannelValues{});
-      counting_.storeCountReport(counts, hexField(line, kSumBasePosition, 6, 0));
+      const auto fields = countReportFields(line);
+      if (!fields) return;
+      counting_.storeCountReport(fields->first, fields->second);
       scheduler_.processEvents();
       counting_.processCountReport();
       scheduler_.processEvents();

@@ -20,8 +20,10 @@
 //   "L"           keyboard reply          4 or more
 //
 // A data line shorter than its message needs is ignored as a whole: its fields are never read
-// beyond the received text and never half-applied. A hexadecimal field that is not all hex digits
-// takes its own default; the other fields of the line are not affected.
+// beyond the received text and never half-applied. A count report with a field that is not all
+// hex digits is ignored as a whole too: a count has no default, and a count taken as 0 would look
+// like a machine restart. In the replies, such a field takes its own default; the other fields of
+// the line are not affected.
 //
 // The receive buffer holds at most kMaxBufferedCharacters: a machine that never ends its lines
 // cannot make it grow without bound. At the bound the characters collected so far are dropped as

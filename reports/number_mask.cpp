@@ -1,11 +1,44 @@
 #include "reports/number_mask.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace zoren::reports {
 namespace {
 
 bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+struct DecimalDigits {
+  std::string integer;   // at least one digit
+  std::string fraction;  // exactly the decimals asked for
+};
+
+// |value| in decimal, rounded half away from zero to `decimals` places. The value's decimal is
+// the shortest text that reads back as the same double (2.675, not the binary 2.67499…), and it
+// is rounded as text, so the rounding is exact at every magnitude.
+DecimalDigits roundedDigits(double value, int decimals) {
+  std::array<char, 400> buffer{};  // the longest fixed text of a double has 327 characters
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed);
+  const std::string text = error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+  const std::size_t point = text.find('.');
+  DecimalDigits digits{text.substr(0, point), point == std::string::npos ? std::string() : text.substr(point + 1)};
+  const std::size_t kept = static_cast<std::size_t>(decimals);
+  const bool up = digits.fraction.size() > kept && digits.fraction[kept] >= '5';
+  digits.fraction.resize(kept, '0');
+  if (!up) return digits;
+  std::string all = digits.integer + digits.fraction;
+  std::size_t i = all.size();
+  while (i > 0 && all[i - 1] == '9') all[--i] = '0';
+  if (i == 0) {
+    all.insert(all.begin(), '1');
+  } else {
+    ++all[i - 1];
+  }
+  return {all.substr(0, all.size() - kept), all.substr(all.size() - kept)};
+}
 
 }  // namespace
 
@@ -28,15 +61,10 @@ QString formatMasked(double value, const QString& mask, QChar decimalSeparator) 
 
   int decimals = 0;
   for (QChar c : fractionMask) decimals += isPlaceholder(c) ? 1 : 0;
-  // The decimal text of |value| rounded half away from zero (the 'f' conversion rounds the exact
-  // binary value, so 2.675 would give 2.67; nudging by the value's own precision keeps 2.68).
-  const double magnitude = std::fabs(value);
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = std::floor(magnitude * scale + 0.5 + magnitude * scale * 1e-15) / scale;
-  const QString digitsText = QString::number(rounded, 'f', decimals);
-  const QString integerDigits = decimals > 0 ? digitsText.left(digitsText.size() - decimals - 1) : digitsText;
-  const QString fractionDigits = decimals > 0 ? digitsText.right(decimals) : QString();
-  const bool negative = value < 0 && rounded > 0;
+  const DecimalDigits rounded = roundedDigits(value, decimals);
+  const QString integerDigits = QString::fromStdString(rounded.integer);
+  const QString fractionDigits = QString::fromStdString(rounded.fraction);
+  const bool negative = value < 0 && (rounded.integer + rounded.fraction).find_first_not_of('0') != std::string::npos;
 
   // Integer part, right to left over the placeholders.
   int placeholders = 0;

@@ -2,7 +2,8 @@
 //
 // The digit area of a mask runs from its first to its last digit placeholder. "0" always prints a
 // digit, "#" only a significant one; the placeholders after the "." give the decimals, rounded
-// half away from zero; the "." prints as the given decimal separator. Any other character inside
+// half away from zero from the value's shortest decimal (2.675 gives 2.68), exactly at any
+// magnitude; the "." prints as the given decimal separator. Any other character inside
 // the integer part is copied once a digit stands before it (so "#0 000" prints 150 as "0 150"),
 // characters outside the digit area are copied as they are, and digits beyond the placeholders go
 // to the first one. A negative amount gets a "-" before its first digit.

@@ -86,11 +86,28 @@ TEST(LineChecksum, AcceptsOnlyTheUpperCaseSumOfAShortEnoughLine) {
 }
 
 TEST_F(LineIntakeTest, ACountReportIsStoredAndProcessedWithEachFieldOnItsOwn) {
-  intake.receive(machineLine(countReport({"000010", "000020", "00000A", "0000FF", "000001", "00G000", "0001F4"})));
+  intake.receive(machineLine(countReport({"000010", "000020", "00000A", "0000FF", "000001", "00a000", "0001F4"})));
   ASSERT_EQ(counting.stored.size(), 1u);
-  EXPECT_EQ(counting.stored[0], (ChannelValues{16, 32, 10, 255, 1, 0}));
+  EXPECT_EQ(counting.stored[0], (ChannelValues{16, 32, 10, 255, 1, 0xA000}));
   EXPECT_EQ(counting.sumBases[0], 500);
   EXPECT_EQ(counting.events, (std::vector<std::string>{"store", "process"}));
+}
+
+// A count has no default: a report with one field that is not hexadecimal, under a right
+// checksum, is dropped as a whole. It is logged and is a sign of life all the same.
+TEST_F(LineIntakeTest, ACountReportWithADamagedFieldIsDroppedAsAWhole) {
+  const std::array<const char*, 7> whole{"000010", "000020", "00000A", "0000FF", "000001", "000100", "0001F4"};
+  for (const std::size_t damaged : {std::size_t{0}, std::size_t{5}, std::size_t{6}}) {
+    SCOPED_TRACE(damaged);
+    std::array<const char*, 7> fields = whole;
+    fields[damaged] = "00G000";
+    state.silenceCounter = 50;
+    const qsizetype loggedBefore = loggedLines().size();
+    intake.receive(machineLine(countReport(fields)));
+    EXPECT_TRUE(counting.events.empty());
+    EXPECT_EQ(state.silenceCounter, 0);
+    EXPECT_EQ(loggedLines().size(), loggedBefore + 1);
+  }
 }
 
 TEST_F(LineIntakeTest, RepeatedLinesAreLoggedOnceButEachIsASignOfLife) {

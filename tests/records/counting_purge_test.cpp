@@ -1,17 +1,17 @@
-// The purge: which countings stay, the files it leaves, a full disk, and a purge killed at random
-// moments, after which the counting table is always whole: every record before, or the kept ones.
+// The purge: which countings stay, the files it leaves, a full disk, and a purge killed at each of
+// its steps, after which the counting table is always whole: every record before, or the kept ones.
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/counting_purge.h"
 #include "records/progress_panel.h"
+#include "storage/common.h"
 #include "storage/testing/file_doubles.h"
 #include "tests/records/counting_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <random>
-#include <thread>
+#include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -124,54 +124,146 @@ TEST_F(PurgeTest, OnAFullDiskSaysSoAndLeavesTheTableAndAnEarlierBackupAsTheyWere
   EXPECT_FALSE(panel.visible());
 }
 
-// A purge of a few thousand records in a child process, killed after a random pause. Afterwards the
-// counting table opens and holds either every record it held before or exactly the kept ones.
-TEST(PurgeKilled, LeavesTheCountingTableWhole) {
-  constexpr int kRecords = 3000;
-  constexpr int kKept = 1000;
-  std::mt19937 random(20261209);
-  int before = 0;
-  int after = 0;
-  for (int round = 0; round < 12; ++round) {
-    testing::CountingTables tables;
-    tables.counting.DisableControls();
+// The real disk, with a process that kills itself at one chosen step: before or after a file
+// is created, renamed (matched by its new name) or removed, or in the middle of a block write
+// (one of more than 64 KiB: records, never a header), half of whose bytes land.
+class KillingDisk final : public storage::FileSystem {
+ public:
+  enum class Operation { Create, BlockWrite, Rename, Remove };
+  enum class Moment { Before, Midway, After };
+  struct Step {
+    Operation operation;
+    std::string file;  // the file name, in upper case
+    Moment moment;
+  };
+
+  void killAt(const Step& step) { step_ = step; }
+
+  std::unique_ptr<storage::File> open(const std::string& path, storage::FileAccess access) override {
+    return std::make_unique<KillingFile>(*this, disk_.open(path, access));
+  }
+  std::unique_ptr<storage::File> create(const std::string& path) override {
+    reach(Operation::Create, path, Moment::Before);
+    auto created = std::make_unique<KillingFile>(*this, disk_.create(path));
+    reach(Operation::Create, path, Moment::After);
+    return created;
+  }
+  bool exists(const std::string& path) override { return disk_.exists(path); }
+  void remove(const std::string& path) override {
+    reach(Operation::Remove, path, Moment::Before);
+    disk_.remove(path);
+    reach(Operation::Remove, path, Moment::After);
+  }
+  void rename(const std::string& from, const std::string& to) override {
+    reach(Operation::Rename, to, Moment::Before);
+    disk_.rename(from, to);
+    reach(Operation::Rename, to, Moment::After);
+  }
+  void setReadOnly(const std::string& path, bool readOnly) override { disk_.setReadOnly(path, readOnly); }
+  bool isReadOnly(const std::string& path) override { return disk_.isReadOnly(path); }
+  std::string resolveCase(const std::string& path) override { return disk_.resolveCase(path); }
+
+ private:
+  class KillingFile final : public storage::File {
+   public:
+    KillingFile(KillingDisk& disk, std::unique_ptr<storage::File> inner) : disk_(disk), inner_(std::move(inner)) {}
+    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+      return inner_->read(offset, buffer);
+    }
+    void write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+      if (data.size() > 64 * 1024 && disk_.at(Operation::BlockWrite, inner_->path(), Moment::Midway)) {
+        inner_->write(offset, data.first(data.size() / 2));
+        kill(getpid(), SIGKILL);
+      }
+      inner_->write(offset, data);
+    }
+    std::uint64_t size() override { return inner_->size(); }
+    void setSize(std::uint64_t size) override { inner_->setSize(size); }
+    void flush() override { inner_->flush(); }
+    const std::string& path() const override { return inner_->path(); }
+
+   private:
+    KillingDisk& disk_;
+    std::unique_ptr<storage::File> inner_;
+  };
+
+  [[nodiscard]] bool at(Operation operation, const std::string& path, Moment moment) const {
+    return step_ && step_->operation == operation && step_->moment == moment &&
+           step_->file == storage::toUpperAscii(storage::fileNameOf(path));
+  }
+  void reach(Operation operation, const std::string& path, Moment moment) const {
+    if (at(operation, path, moment)) kill(getpid(), SIGKILL);
+  }
+
+  storage::FileSystem& disk_ = storage::diskFileSystem();
+  std::optional<Step> step_;
+};
+
+// A purge killed at each of its steps, in a child process: afterwards the counting table opens
+// and holds every record it held before, or exactly the kept ones once the new table was renamed
+// into place; and the next purge works, whatever the killed one left behind.
+TEST(PurgeKilled, AtAnyStepLeavesTheCountingTableWholeAndTheNextPurgeWorks) {
+  constexpr int kRecords = 600;
+  constexpr int kKept = 400;  // two blocks of records, the first more than 64 KiB
+  using Operation = KillingDisk::Operation;
+  using Moment = KillingDisk::Moment;
+  struct Case {
+    const char* when;
+    KillingDisk::Step step;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"while the kept records are copied", {Operation::BlockWrite, "TEMP.DBF", Moment::Midway}, false},
+      {"before the backup", {Operation::Create, "~ZORENZALOHA.DBF", Moment::Before}, false},
+      {"while the backup is written", {Operation::BlockWrite, "~ZORENZALOHA.DBF", Moment::Midway}, false},
+      {"after the backup, before the new table", {Operation::Rename, "26120914.DBF", Moment::After}, false},
+      {"while the new table is copied", {Operation::BlockWrite, "~ZOREDATA.DBF", Moment::Midway}, false},
+      {"between the copy and the rename", {Operation::Rename, "ZOREDATA.DBF", Moment::Before}, false},
+      {"after the rename", {Operation::Rename, "ZOREDATA.DBF", Moment::After}, true},
+      {"after the old index was removed", {Operation::Remove, "ZDROJ.NDX", Moment::After}, true},
+  };
+  const auto purge = [](testing::CountingTables& tables) {
+    ProgressPanel panel;
+    platform::SimScheduler scheduler{kNow};
+    platform::ScriptedDialogs dialogs{&scheduler};
+    dialogs.queueAnswer(DialogAnswer::Yes);
+    return CountingPurge(tables.counting, tables.copy, panel, scheduler, dialogs).purge(kNow.addDays(-365));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    KillingDisk disk;
+    testing::CountingTables tables{disk};
+    tables.counting.setDeferSync(true);
     for (int i = 0; i < kRecords; ++i) {
       testing::addCounting(tables.counting, Counting{true, kNow.date().addDays(i < kRecords - kKept ? -500 : -1),
                                                      "Novák", std::to_string(i), 1, 0});
     }
-    tables.counting.EnableControls();
     tables.counting.Close();
+    tables.counting.setDeferSync(false);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      disk.killAt(c.step);
       tables.counting.Open();
-      ProgressPanel panel;
-      platform::SimScheduler scheduler{kNow};
-      platform::ScriptedDialogs dialogs{&scheduler};
-      dialogs.queueAnswer(DialogAnswer::Yes);
-      CountingPurge(tables.counting, tables.copy, panel, scheduler, dialogs).purge(kNow.addDays(-365));
-      for (;;) pause();
+      purge(tables);
+      _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the purge was not killed there";
 
     bool whole = false;
     const std::vector<std::string> rows = tables.sourcesOf("ZOREDATA.DBF", &whole);
-    ASSERT_TRUE(whole) << "round " << round;
-    if (rows.size() == static_cast<std::size_t>(kRecords)) {
-      ++before;
-      EXPECT_EQ(rows.back(), std::to_string(kRecords - 1));
-    } else {
-      ++after;
-      ASSERT_EQ(rows.size(), static_cast<std::size_t>(kKept)) << "round " << round;
-      EXPECT_EQ(rows.front(), std::to_string(kRecords - kKept));
-      EXPECT_EQ(rows.back(), std::to_string(kRecords - 1));
-    }
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.replaced ? kKept : kRecords));
+    EXPECT_EQ(rows.front(), std::to_string(c.replaced ? kRecords - kKept : 0));
+    EXPECT_EQ(rows.back(), std::to_string(kRecords - 1));
+
+    tables.counting.Open();
+    ASSERT_TRUE(purge(tables));
+    EXPECT_EQ(tables.sourcesOf("ZOREDATA.DBF").size(), static_cast<std::size_t>(kKept));
   }
-  std::cout << "killed before the table was replaced: " << before << ", after: " << after << "\n";
 }
 
 }  // namespace

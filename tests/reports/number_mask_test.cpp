@@ -27,12 +27,19 @@ TEST(NumberMask, PrintsAmountsAsTheMasksSay) {
       {2.675, "#0.00 Kč", ',', "2,68 Kč"},  // half away from zero, not the binary 2.67
       {0.125, "#0.00", ',', "0,13"},
       {1999.995, "#0.00 Kč", ',', "2000,00 Kč"},
+      // Amounts of 5·10^12 and more round as exactly as small ones: no cent is added.
+      {5e12, "#0 000.00 Kč", ',', "5000000000 000,00 Kč"},
+      {5000000000000.01, "#0.00", ',', "5000000000000,01"},
+      {9876543210987.65, "#0.00", ',', "9876543210987,65"},
+      {-7e12, "#0.00", ',', "-7000000000000,00"},
+      {999999999999.995, "#0.00", ',', "1000000000000,00"},
+      {1e15, "#0", ',', "1000000000000000"},
       {42, "#0 Kč", ',', "42 Kč"},  // no decimals, no separator
       {7, "Kč #0.00", ',', "Kč 7,00"},
   };
   for (const MaskCase& c : cases) {
-    EXPECT_EQ(formatMasked(c.value, QString::fromUtf8(c.mask), QChar::fromLatin1(c.separator)),
-              QString::fromUtf8(c.expected))
+    EXPECT_EQ(formatMasked(c.value, QString::fromUtf8(c.mask), QChar::fromLatin1(c.separator)).toStdString(),
+              c.expected)
         << c.value << " with " << c.mask;
   }
 }

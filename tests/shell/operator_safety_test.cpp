@@ -2,6 +2,7 @@
 // whole console against the machine stand-in in virtual time, each case starting from a fault
 // of the link, of the machine or of the operator's order of steps.
 #include "link/line_checksum.h"
+#include "machine/machine_lines.h"
 #include "tests/shell/console_rig.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,32 @@ TEST_F(OperatorSafety, CountersThatGoBackKeepTheUnsavedCountingForSaving) {
   rig.machine.countCoins(U, 3);
   rig.scheduler.wait(300);
   EXPECT_EQ(counting().sumicka(), "3");
+}
+
+// A count report whose field of Z is not hexadecimal, under a right checksum: the line is
+// dropped, not read as Z at 0. No restart is told, nothing is held, and counting goes on.
+TEST_F(OperatorSafety, ACountReportWithADamagedFieldIsNotTakenForARestart) {
+  countUntilCountedOut(40);
+  counting().closeStopPrompt();
+  const QString sum = counting().sumicka();
+  const qsizetype told = rig.dialogs.texts().size();
+
+  std::array<std::uint32_t, machine::kChannelCount> counts{};
+  for (int channel = 0; channel < machine::kChannelCount; ++channel) {
+    counts[static_cast<std::size_t>(channel)] = rig.machine.count(channel);
+  }
+  std::string damaged = machine::countReport(counts, rig.machine.sumBase());
+  damaged.resize(damaged.size() - 2);
+  damaged.replace(41, 6, "00G000");
+  rig.port.deliver(QByteArray::fromStdString(link::withLineChecksum(damaged) + "\r\n"));
+  rig.scheduler.wait(300);
+  EXPECT_EQ(rig.dialogs.texts().size(), told);
+  EXPECT_FALSE(counting().heldAfterCounterRestart());
+  EXPECT_EQ(counting().sumicka(), sum);
+
+  rig.machine.countCoins(U, 2);
+  rig.scheduler.wait(300);
+  EXPECT_EQ(counting().sumicka(), QString::number(sum.toInt() + 2));
 }
 
 // A coin value of 255 with 8,519,680 pieces: the record's figures leave 32 bits. The operator is

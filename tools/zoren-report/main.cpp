@@ -33,12 +33,14 @@ constexpr const char* kUsage =
     "    --record N               the count sheet in record N of the counting table\n"
     "                             (record order, from 1); default: the newest count sheet\n"
     "\n"
-    "DIR is the console's program directory; only its counting table (zoredata.dbf) is read.\n"
-    "The sum report orders it by its ZDROJ index, which is built there when it is missing.\n"
-    "--pdf FILE is the PDF file to write (replaced when it exists).\n"
+    "DIR is the console's program directory; only its counting table (zoredata.dbf) is read,\n"
+    "and nothing in DIR is written. The sum report orders the table by source with an index\n"
+    "built anew for each run in a temporary folder (TMPDIR, else /tmp).\n"
+    "--pdf FILE is the PDF file to write (replaced when it is a PDF). A table or index file of\n"
+    "DIR, or any other existing file that is not a PDF, is refused.\n"
     "\n"
     "Exit status: 0 written, 1 a table is missing or damaged or holds nothing to print (the\n"
-    "message says which), 2 wrong usage.\n";
+    "message says which), 2 wrong usage (a refused --pdf FILE included).\n";
 
 int usageError(const std::string& message) {
   std::cerr << "zoren-report: " << message << "\n"

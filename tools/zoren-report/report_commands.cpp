@@ -11,11 +11,18 @@
 #include "settings/settings_record.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
+#include "storage/table_registry.h"
+#include "tools/zoren-report/index_folder_disk.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 namespace zoren::tools {
@@ -24,7 +31,8 @@ namespace {
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // The counting table of `directory`, opened to be read only. It is never created: a missing
-// table is an error. With `byZdroj` it is ordered by its ZDROJ index (built when missing).
+// table is an error. With `byZdroj` it is ordered by its ZDROJ index, which the table's
+// registry decides where to find.
 void openCountingTable(storage::TTableDataset& table, const QString& directory, bool byZdroj) {
   std::string folder = QDir(directory).absolutePath().toStdString();
   if (!folder.ends_with('/')) folder += '/';
@@ -34,6 +42,40 @@ void openCountingTable(storage::TTableDataset& table, const QString& directory, 
   if (!byZdroj) table.clearIndexes();
   table.Open();
   if (byZdroj) table.setIndexName(records::counting_table::kIndex);
+}
+
+// The files of the console's program directory that a PDF may never replace, there or not.
+constexpr std::array kProgramDirectoryFiles = {
+    records::counting_table::kFile,     records::counting_table::kIndexFile, records::sources_table::kFile,
+    records::sources_table::kIndexFile, records::workers_table::kFile,       records::workers_table::kIndexFile,
+};
+
+bool isProgramDirectoryFile(const QString& directory, const QFileInfo& pdf) {
+  if (pdf.absoluteDir().canonicalPath() != QDir(directory).canonicalPath()) return false;
+  return std::any_of(kProgramDirectoryFiles.begin(), kProgramDirectoryFiles.end(), [&](const char* name) {
+    return pdf.fileName().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool isPdf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+// Refuses, before anything is written, a PDF path that names a table or index file of the
+// program directory (in any case of its name, there or not) or an existing file that is not a
+// PDF: replacing it with the report would lose it.
+bool pdfPathRefused(const QString& directory, const QString& pdfPath, std::ostream& err) {
+  const QFileInfo pdf(pdfPath);
+  const char* why = nullptr;
+  if (isProgramDirectoryFile(directory, pdf)) {
+    why = "it is a table or index file of the program directory";
+  } else if (pdf.exists() && !isPdf(pdfPath)) {
+    why = "it is an existing file that is not a PDF";
+  }
+  if (why == nullptr) return false;
+  err << "zoren-report: refusing to write the PDF to " << utf8(pdf.absoluteFilePath()) << ": " << why << "\n";
+  return true;
 }
 
 int written(const reports::Document& document, const QString& pdfPath, std::ostream& out, std::ostream& err) {
@@ -62,7 +104,17 @@ bool isCountSheet(const storage::TDataSet& table) {
 
 int runSums(const QString& directory, const reports::SumReportOptions& options, const QString& pdfPath,
             std::ostream& out, std::ostream& err) {
-  storage::TTableDataset table;
+  if (pdfPathRefused(directory, pdfPath, err)) return kUsageError;
+  // The ZDROJ index is built anew in a folder of this run (see IndexFolderDisk).
+  const QTemporaryDir indexFolder;
+  if (!indexFolder.isValid()) {
+    err << "zoren-report: no temporary folder for the index of the counting table: " << utf8(indexFolder.errorString())
+        << "\n";
+    return kTableProblem;
+  }
+  IndexFolderDisk disk(indexFolder.path().toStdString() + "/");
+  storage::TTableRegistry registry(disk, storage::systemClock());
+  storage::TTableDataset table(registry);
   std::optional<reports::SumReport> report;
   try {
     openCountingTable(table, directory, true);
@@ -79,6 +131,7 @@ int runSums(const QString& directory, const reports::SumReportOptions& options, 
 
 int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath, std::ostream& out,
                   std::ostream& err) {
+  if (pdfPathRefused(directory, pdfPath, err)) return kUsageError;
   storage::TTableDataset table;
   reports::CountSheetRecord sheet;
   try {

@@ -15,6 +15,9 @@ inline constexpr int kWritten = 0;
 inline constexpr int kTableProblem = 1;
 inline constexpr int kUsageError = 2;
 
+// Both commands refuse (kUsageError, before anything is written) a `pdfPath` that names a table
+// or index file of `directory` or an existing file that is not a PDF.
+
 // The sum report of the counting table in `directory` over `options`, written to `pdfPath`.
 int runSums(const QString& directory, const reports::SumReportOptions& options, const QString& pdfPath,
             std::ostream& out, std::ostream& err);
