@@ -66,9 +66,16 @@ class ZorenReport : public ::testing::Test {
     }
     process.setProcessEnvironment(environment);
     if (asAnotherUser && geteuid() == 0) {
+      // A copy of the tool in the output folder, which that account may enter: the build folder
+      // may lie where it may not (under /root, for example).
+      const QString tool = output.filePath(QStringLiteral("zoren-report"));
+      QFile::remove(tool);
+      QFile::copy(QStringLiteral(ZOREN_REPORT_PATH), tool);
+      QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
       process.start(QStringLiteral("setpriv"),
                     QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), QStringLiteral(ZOREN_REPORT_PATH)} +
+                                QStringLiteral("--clear-groups"), tool} +
                         arguments);
     } else {
       process.start(QStringLiteral(ZOREN_REPORT_PATH), arguments);
