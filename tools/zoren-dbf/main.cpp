@@ -16,7 +16,7 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
     "Usage: zoren-dbf COMMAND TABLE [ARGUMENTS]\n"
-    "       zoren-dbf --help | --version\n"
+    "   or: zoren-dbf --help | --version\n"
     "\n"
     "Commands:\n"
     "  info TABLE                         header, fields, record count and date of last update\n"

@@ -19,8 +19,8 @@ using zoren::tools::kUsageError;
 
 constexpr const char* kUsage =
     "Usage: zoren-report sums DIR --from DATE --to DATE [--detail] [--columns N | --page-per-source] --pdf FILE\n"
-    "       zoren-report count-sheet DIR [--record N] --pdf FILE\n"
-    "       zoren-report --help | --version\n"
+    "   or: zoren-report count-sheet DIR [--record N] --pdf FILE\n"
+    "   or: zoren-report --help | --version\n"
     "\n"
     "Commands:\n"
     "  sums          the sum report (\"Součet počítání dle jednotlivých automatů\"): the correct\n"
