@@ -54,8 +54,8 @@ void addCountingsOfLastMonth(const std::string& directory) {
   zoren::records::configureCountingTable(countings, directory);
   countings.Open();
   if (countings.IsEmpty()) {
-    const QDate thisMonth = QDate::currentDate().addDays(1 - QDate::currentDate().day());
-    const QDate lastMonth = thisMonth.addMonths(-1);
+    const QDate today = QDate::currentDate();
+    const QDate lastMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
     int variant = 0;
     for (const int day : {5, 15, 25}) {
       for (const DemoSource& source : kSources) {
