@@ -64,15 +64,15 @@ echo "== the installed programs, their manual pages, the menu entry, the program
 for program in "${programs[@]}"; do
   test "$(command -v "$program")" = "/usr/bin/$program"
   test "$("$program" --version)" = "$program $version"
-  "$program" --help | grep -q -- --version
-  zcat "/usr/share/man/man1/$program.1.gz" | grep -qF "\"$program $version\""  # .TH, this version
+  grep -q -- --version <<<"$("$program" --help)"
+  grep -qF "\"$program $version\"" <<<"$(zcat "/usr/share/man/man1/$program.1.gz")"  # .TH, this version
   echo "$program $version: on the PATH, --help, --version and manual page"
 done
 desktop-file-validate /usr/share/applications/zoren.desktop
 grep -qx 'Name=ZOREN – počítání mincí' /usr/share/applications/zoren.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/zoren.svg
 test "$(stat -c '%U:%G %a' "$program_directory")" = "zoren:zoren 2775"
-zoren --help | grep -qx "  $program_directory"
+grep -qx "  $program_directory" <<<"$(zoren --help)"
 systemd-analyze verify --man=no /lib/systemd/system/zoren-monthly-report.{service,timer}
 test ! -e /etc/systemd/system/timers.target.wants/zoren-monthly-report.timer
 echo "menu entry and icon; $program_directory zoren:zoren 2775; the monthly timer valid and disabled"
@@ -101,7 +101,7 @@ sleep 8
 # Still running, with the machine's terminal open.
 kill -0 "$console"
 terminal=$(head -n 1 "$scratch/machine.out")
-ls -l "/proc/$console/fd" | grep -q -- "-> $terminal\$"
+grep -q -- "-> $terminal\$" <<<"$(ls -l "/proc/$console/fd")"
 kill "$console" "$machine"
 wait "$console" "$machine" || true
 machine= console=
@@ -115,7 +115,7 @@ for file in ZOREDATA.DBF ZDROJ.DBF MAKAC.DBF Logfile.zoren; do
   test "$(stat -c '%U:%G' "$program_directory/$file")" = "zoren:zoren"
   test "$(stat -c '%A' "$program_directory/$file" | cut -c6)" = w  # group-writable
 done
-iconv -f cp1250 -t utf-8 "$program_directory/Logfile.zoren" | grep -q "^Program spušťen dne"
+grep -q "^Program spušťen dne" <<<"$(iconv -f cp1250 -t utf-8 "$program_directory/Logfile.zoren")"
 echo "ran 8 s with $terminal open; made its tables and transfer log, group-writable, in $program_directory"
 
 echo "== zoren-report and the monthly report job on demonstration countings"
@@ -125,12 +125,12 @@ first=$(date -d "$(date +%Y-%m-01) -1 month" +%F)
 last=$(date -d "$(date +%Y-%m-01) -1 day" +%F)
 as_operator env HOME="$scratch/home" zoren-report sums "$program_directory" --from "$first" --to "$last" \
   --pdf "$scratch/home/sums.pdf"
-pdftotext "$scratch/home/sums.pdf" - | grep -q "Automat 1"
+grep -q "Automat 1" <<<"$(pdftotext "$scratch/home/sums.pdf" -)"
 unit=/lib/systemd/system/zoren-monthly-report.service
 report_directory=$(sed -n 's/^Environment=ZOREN_REPORT_DIRECTORY=//p' "$unit")
 as_operator env ZOREN_REPORT_DIRECTORY="$report_directory" XDG_CACHE_HOME="$scratch/home/.cache" \
   "$(sed -n 's/^ExecStart=//p' "$unit")"
-pdftotext "$report_directory/sums-${first%-01}.pdf" - | grep -q "Pokladna 3"
+grep -q "Pokladna 3" <<<"$(pdftotext "$report_directory/sums-${first%-01}.pdf" -)"
 echo "sums of $first to $last; the job wrote $report_directory/sums-${first%-01}.pdf"
 
 echo "== upgrade, removal and purge keep the tables"
