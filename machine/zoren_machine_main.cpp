@@ -6,6 +6,7 @@
 #include "machine/machine.h"
 #include "machine/pty_server.h"
 #include "platform/qt/qt_scheduler.h"
+#include "zoren_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ Options parseOptions(const QCoreApplication& app) {
       "Stands in for the ZOREN coin sorting machine on a pseudo-terminal. Prints the path of the\n"
       "terminal to open as the console's serial port, then serves until interrupted.");
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption link("link", "Also make PATH a symbolic link to the terminal.", "PATH");
   const QCommandLineOption rate("coins-per-second", "Coins fed while the motor runs (default 4).", "N", "4");
   const QCommandLineOption load("coins-per-load",
@@ -128,6 +130,7 @@ std::unique_ptr<QSocketNotifier> quitOnSignals() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("zoren-machine");
+  QCoreApplication::setApplicationVersion(ZOREN_VERSION);
   const Options options = parseOptions(app);
 
   zoren::platform::QtScheduler scheduler;

@@ -8,6 +8,7 @@ zoren_packages=(
   python3-dbfread libshp-dev
   socat xvfb poppler-utils fonts-dejavu-core fonts-liberation
   g++-mingw-w64-x86-64-posix wine64 googletest
+  dpkg-dev file help2man lintian desktop-file-utils systemd
 )
 
 install_packages() {

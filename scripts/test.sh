@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the sources, builds, and runs every test twice:
-# once in a plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer. Meant for a
+# once in a plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer; builds the
+# Debian package and checks it installed on this machine (scripts/package-check.sh). Meant for a
 # fresh Debian 12 machine as root; later runs reuse the installed packages and the build directories.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,8 @@ run_suite() {
 
 echo "== plain build"
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the Debian package: built, checked by lintian, installed here and run from the installed files"
+"$root/scripts/package-check.sh"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZOREN_SANITIZE=ON -DZOREN_BENCHMARKS=OFF

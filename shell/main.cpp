@@ -1,6 +1,10 @@
 // The console program `zoren`: one copy at a time, the splash, the console over the program's
 // directory with the Qt platform objects, the main window full screen, and the message loop until
 // the closing dialogue ends the program.
+//
+// The program directory is fixed when the console is built for installing (ZOREN_PROGRAM_DIRECTORY,
+// shared by the operators through the group that owns it); a console built from source uses the
+// directory of its program file.
 #include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_scheduler.h"
@@ -11,6 +15,7 @@
 #include "shell/form1_window.h"
 #include "shell/splash_form_window.h"
 #include "storage/table_registry.h"
+#include "zoren_version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +24,11 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,14 +44,52 @@ QString cannotWrite(const QString& directory) {
       .arg(QDir::toNativeSeparators(directory));
 }
 
+// Answers --help and --version before anything needs a display; true when one was asked for.
+bool answeredInformation(int argc, char* argv[], const QString& fixedDirectory) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      const QString where =
+          fixedDirectory.isEmpty() ? QStringLiteral("the directory of the program file") : fixedDirectory;
+      std::fputs(
+          qPrintable(QStringLiteral("Usage: zoren [--help | --version]\n"
+                                    "\n"
+                                    "The operator's console of the ZOREN coin sorting and counting machine. It opens\n"
+                                    "full screen. Its tables, their backups and the transfer log are kept in its\n"
+                                    "program directory:\n"
+                                    "  %1\n"
+                                    "Each user's settings (the machine's serial port among them) are kept in\n"
+                                    "~/.config/ZOREN/zoren.conf. Qt's own options (-platform NAME, -display DISPLAY)\n"
+                                    "are taken as well.\n")
+                         .arg(where)),
+          stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("zoren " ZOREN_VERSION "\n", stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The directory fixed at build time, or the directory of the program file when none was.
+QString programDirectoryOf(const QString& fixedDirectory) {
+  return fixedDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : fixedDirectory;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const QString fixedDirectory = QStringLiteral(ZOREN_PROGRAM_DIRECTORY);
+  if (answeredInformation(argc, argv, fixedDirectory)) return 0;
+  // In a shared program directory every file the console makes stays writable for the group, so
+  // that the next operator can go on with the same tables.
+  if (!fixedDirectory.isEmpty()) ::umask(::umask(0) & ~mode_t{S_IWGRP});
   zoren::platform::GuardedApplication application(argc, argv);
   // Only the application's name: a display name would be appended to every window title.
   QApplication::setApplicationName(QStringLiteral("Třídička a počítačka mincí"));
   QApplication::setQuitOnLastWindowClosed(false);
-  const QString programDirectory = QCoreApplication::applicationDirPath();
+  const QString programDirectory = programDirectoryOf(fixedDirectory);
 
   // One copy per program directory: a second start finds the lock held by the running one.
   QLockFile instanceLock(QDir(programDirectory).filePath(QStringLiteral("zoren.lock")));

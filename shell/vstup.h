@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/observable.h"
+#include "zoren_version.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct LoginResult {
 class Vstup : public platform::Observable {
  public:
   inline static const QString kWrongPassword = QStringLiteral("Heslo nesouhlasí.");
-  inline static const QString kVersionLabel = QStringLiteral("Program Zoren - verze 2.2.0");
+  inline static const QString kVersionLabel = QStringLiteral("Program Zoren - verze " ZOREN_VERSION);
 
   // `workers` is the open workers table in name order; `administratorPassword` gives `Edit2`.
   Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs, std::function<QString()> administratorPassword);

@@ -3,6 +3,7 @@
 #include "storage/file.h"
 #include "storage/messages.h"
 #include "tools/zoren-dbf/commands.h"
+#include "zoren_version.h"
 
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
     "Usage: zoren-dbf COMMAND TABLE [ARGUMENTS]\n"
+    "   or: zoren-dbf --help | --version\n"
     "\n"
     "Commands:\n"
     "  info TABLE                         header, fields, record count and date of last update\n"
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
   if (all.empty()) return usageError("no command given");
   if (all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
     std::cout << kUsage;
+    return 0;
+  }
+  if (all[0] == "--version") {
+    std::cout << "zoren-dbf " ZOREN_VERSION "\n";
     return 0;
   }
   try {

@@ -2,13 +2,17 @@
 // so that a console started there for a demonstration has something to count. The sources and
 // workers windows of the console do the same by hand; this is only for trying the console out.
 //
-//   zoren-demo-data DIRECTORY
+//   zoren-demo-data DIRECTORY [--countings]
 //
 // Tables that do not exist are created; sources and workers already there are kept, and a name
-// that is already there is not added again.
+// that is already there is not added again. With --countings an empty counting table also gets
+// saved countings of each source in the previous month, for the listing and the reports.
+#include "counting/counting_saver.h"
 #include "records/tables.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
+
+#include <QDate>
 
 #include <cstdio>
 #include <exception>
@@ -43,15 +47,50 @@ void addUnlessPresent(TTableDataset& table, const char* keyField, const char* ke
   table.Post();
 }
 
+// Saves a correct counting of every demonstration source on the 5th, 15th and 25th of last month,
+// when the counting table holds no counting yet. The figures differ by source and day.
+void addCountingsOfLastMonth(const std::string& directory) {
+  TTableDataset countings;
+  zoren::records::configureCountingTable(countings, directory);
+  countings.Open();
+  if (countings.IsEmpty()) {
+    const QDate today = QDate::currentDate();
+    const QDate lastMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+    int variant = 0;
+    for (const int day : {5, 15, 25}) {
+      for (const DemoSource& source : kSources) {
+        ++variant;
+        zoren::counting::CountingRecord record;
+        record.correct = true;
+        record.savedOn = record.collectedOn = lastMonth.addDays(day - 1);
+        record.worker = QStringLiteral("Novák");
+        record.source = QString::fromUtf8(source.typ);
+        record.capacities = {1000, 1000, 1000, 500, 500, 500};
+        record.coinValues = {1, 2, 5, 10, 20, 50};
+        for (std::size_t slot = 0; slot < record.pieces.size(); ++slot) {
+          record.pieces[slot] = static_cast<qint32>((37 * variant + 11 * static_cast<int>(slot)) % 90 + 10);
+          record.counts[slot] = record.pieces[slot];
+          record.sum += record.pieces[slot] * record.coinValues[slot];
+        }
+        zoren::counting::appendCountingRecord(countings, record);
+      }
+    }
+  }
+  countings.Close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(argc == 2 ? stdout : stderr,
-                 "usage: zoren-demo-data DIRECTORY\n"
+  const bool usageAsked = argc == 2 && std::string(argv[1]) == "--help";
+  const bool countings = argc == 3 && std::string(argv[2]) == "--countings";
+  if (usageAsked || (argc != 2 && !countings)) {
+    std::fprintf(usageAsked ? stdout : stderr,
+                 "usage: zoren-demo-data DIRECTORY [--countings]\n"
                  "Adds demonstration coin sources and the worker \"Novák\" "
-                 "(password \"heslo\") to the console's tables in DIRECTORY.\n");
-    return argc == 2 ? 0 : 2;
+                 "(password \"heslo\") to the console's tables in DIRECTORY; with --countings,\n"
+                 "when the counting table is empty, also countings of each source in the previous month.\n");
+    return usageAsked ? 0 : 2;
   }
   std::string directory = argv[1];
   if (directory.back() != '/') directory += '/';
@@ -75,6 +114,8 @@ int main(int argc, char** argv) {
       row.FieldByName(workers_table::kSpravce).setAsBoolean(true);
     });
     workers.Close();
+
+    if (countings) addCountingsOfLastMonth(directory);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "zoren-demo-data: %s\n", failure.what());
     return 1;

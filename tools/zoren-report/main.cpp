@@ -3,6 +3,7 @@
 // the console's program directory and writes the report with the console's own report logic and
 // renderer.
 #include "tools/zoren-report/report_commands.h"
+#include "zoren_version.h"
 
 #include <QGuiApplication>
 
@@ -18,7 +19,8 @@ using zoren::tools::kUsageError;
 
 constexpr const char* kUsage =
     "Usage: zoren-report sums DIR --from DATE --to DATE [--detail] [--columns N | --page-per-source] --pdf FILE\n"
-    "       zoren-report count-sheet DIR [--record N] --pdf FILE\n"
+    "   or: zoren-report count-sheet DIR [--record N] --pdf FILE\n"
+    "   or: zoren-report --help | --version\n"
     "\n"
     "Commands:\n"
     "  sums          the sum report (\"Součet počítání dle jednotlivých automatů\"): the correct\n"
@@ -157,6 +159,10 @@ int main(int argc, char** argv) {
   if (all.empty()) return usageError("no command given");
   if (std::find(all.begin(), all.end(), "--help") != all.end() || all[0] == "-h") {
     std::cout << kUsage;
+    return 0;
+  }
+  if (all[0] == "--version") {
+    std::cout << "zoren-report " ZOREN_VERSION "\n";
     return 0;
   }
   if (all[0] != "sums" && all[0] != "count-sheet") return usageError("unknown command '" + all[0] + "'");
