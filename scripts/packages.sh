@@ -1,6 +1,6 @@
 # The Debian packages the console, its tests and its tools need, and an idempotent installer.
 zoren_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 install_packages
+# Compiled objects are kept by ccache between runs and between the build folders that share
+# sources (a run in another checkout of the same tree finds them too).
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$root"
 
 echo "== the layout of the C++ sources"
 "$root/scripts/format.sh" --check
