@@ -6,8 +6,9 @@ namespace {
 
 class CountingFile : public File {
  public:
-  CountingFile(std::unique_ptr<File> inner, std::shared_ptr<std::map<std::string, CountingFileSystem::Calls>> calls)
-      : inner_(std::move(inner)), calls_(std::move(calls)) {}
+  CountingFile(std::unique_ptr<File> inner, bool dropFlushes,
+               std::shared_ptr<std::map<std::string, CountingFileSystem::Calls>> calls)
+      : inner_(std::move(inner)), dropFlushes_(dropFlushes), calls_(std::move(calls)) {}
 
   std::size_t read(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
     ++counted().reads;
@@ -21,7 +22,7 @@ class CountingFile : public File {
   void setSize(std::uint64_t size) override { inner_->setSize(size); }
   void flush() override {
     ++counted().flushes;
-    inner_->flush();
+    if (!dropFlushes_) inner_->flush();
   }
   const std::string& path() const override { return inner_->path(); }
 
@@ -29,13 +30,14 @@ class CountingFile : public File {
   CountingFileSystem::Calls& counted() { return (*calls_)[inner_->path()]; }
 
   std::unique_ptr<File> inner_;
+  bool dropFlushes_;
   std::shared_ptr<std::map<std::string, CountingFileSystem::Calls>> calls_;
 };
 
 }  // namespace
 
-CountingFileSystem::CountingFileSystem(FileSystem& inner)
-    : inner_(inner), calls_(std::make_shared<std::map<std::string, Calls>>()) {}
+CountingFileSystem::CountingFileSystem(FileSystem& inner, bool dropFlushes)
+    : inner_(inner), dropFlushes_(dropFlushes), calls_(std::make_shared<std::map<std::string, Calls>>()) {}
 
 CountingFileSystem::Calls CountingFileSystem::calls(const std::string& path) const {
   const auto found = calls_->find(path);
@@ -43,11 +45,11 @@ CountingFileSystem::Calls CountingFileSystem::calls(const std::string& path) con
 }
 
 std::unique_ptr<File> CountingFileSystem::open(const std::string& path, FileAccess access) {
-  return std::make_unique<CountingFile>(inner_.open(path, access), calls_);
+  return std::make_unique<CountingFile>(inner_.open(path, access), dropFlushes_, calls_);
 }
 
 std::unique_ptr<File> CountingFileSystem::create(const std::string& path) {
-  return std::make_unique<CountingFile>(inner_.create(path), calls_);
+  return std::make_unique<CountingFile>(inner_.create(path), dropFlushes_, calls_);
 }
 
 bool CountingFileSystem::exists(const std::string& path) { return inner_.exists(path); }

@@ -87,7 +87,8 @@ class FailingFileSystem : public FileSystem {
 };
 
 // Wraps another file system and counts, per file path, the reads, writes and flushes made through
-// the files it opens.
+// the files it opens. With flushes dropped, a flush is counted but not passed on (the same work
+// without waiting for the disk, for benchmarks).
 class CountingFileSystem : public FileSystem {
  public:
   struct Calls {
@@ -97,7 +98,7 @@ class CountingFileSystem : public FileSystem {
     friend bool operator==(const Calls&, const Calls&) = default;
   };
 
-  explicit CountingFileSystem(FileSystem& inner);
+  explicit CountingFileSystem(FileSystem& inner, bool dropFlushes = false);
 
   // The calls made on the file at path so far (zeros for a file never opened).
   Calls calls(const std::string& path) const;
@@ -113,6 +114,7 @@ class CountingFileSystem : public FileSystem {
 
  private:
   FileSystem& inner_;
+  bool dropFlushes_;
   std::shared_ptr<std::map<std::string, Calls>> calls_;
 };
 
