@@ -107,7 +107,7 @@ long statusKb(const char* name) {
 void BM_SumReportVersusRead(benchmark::State& state) {
   storage::TTableDataset& table = tableOf(static_cast<int>(state.range(0)));
   const bool detail = state.range(1) != 0;
-  const std::string path = table.tableFilePath();
+  const std::string path = table.Registry().fileSystem().resolveCase(table.tableFilePath());
   const QDateTime printed(QDate(2026, 1, 5), QTime(8, 0));
   using Clock = std::chrono::steady_clock;
   Clock::duration reportTime{};
