@@ -14,11 +14,17 @@
 // Files go to $ZOREN_BENCH_DIR (default: a fresh folder under /tmp). Appends run as bulk work
 // does (syncing deferred to the end, appends held back and written a block at a time); every
 // implementation and bound syncs once at the end.
+//
+// The save cases post countings one at a time into the counting table with its index open, as
+// the console saves them, on a real file system ($ZOREN_SAVE_DIR, default /var/tmp): each post
+// synced, beside the same posts with the syncs left out.
 #include "records/tables.h"
 #include "storage/common.h"
+#include "storage/index_check.h"
 #include "storage/index_open.h"
 #include "storage/table_dataset.h"
 #include "storage/table_registry.h"
+#include "storage/testing/file_doubles.h"
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
@@ -631,6 +637,64 @@ void startupEngine(benchmark::State& state) {
   finish(state, peak);
 }
 
+// ---- save: one counting posted with the counting table's index open ---------------------------
+
+std::string saveDirectory() {
+  const char* chosen = std::getenv("ZOREN_SAVE_DIR");
+  std::string path = chosen ? chosen : "/var/tmp/zoren-save-bench";
+  std::filesystem::create_directories(path);
+  return path + "/";
+}
+
+// Posts one counting per iteration into a copy of the source table opened as the console opens
+// it (its ZDROJ index built anew), every post synced (synced) or with the syncs left out.
+// Counters per save: reads, writes and syncs of both files; and the index pages the saves left
+// that no page of the tree refers to, per 1,000 saves.
+void saveEngineDataset(benchmark::State& state, bool synced) {
+  const int total = records(state);
+  const std::string folder = saveDirectory();
+  const std::string path = folder + "ZOREDATA.DBF";
+  std::filesystem::copy_file(sourceTable(total), path, std::filesystem::copy_options::overwrite_existing);
+  removeFile(folder + "ZDROJ.NDX");
+  storage::CountingFileSystem counting(storage::diskFileSystem(), !synced);
+  storage::TTableRegistry savingRegistry(counting, storage::systemClock());
+  storage::TTableDataset table(savingRegistry);
+  records::configureCountingTable(table, folder);
+  table.setTableName(path);
+  table.Open();
+  const auto calls = [&] {
+    const auto data = counting.calls(path);
+    const auto index = counting.calls(folder + "ZDROJ.NDX");
+    return std::array<double, 3>{static_cast<double>(data.reads + index.reads),
+                                 static_cast<double>(data.writes + index.writes),
+                                 static_cast<double>(data.flushes + index.flushes)};
+  };
+  std::vector<storage::TField*> fields;
+  for (const auto& def : table.FieldDefs()) fields.push_back(&table.FieldByName(def.FieldName()));
+  const storage::TFieldDefs& defs = table.FieldDefs();
+  const auto before = calls();
+  const PeakMemory peak;
+  int r = total;
+  for (auto _ : state) {
+    ++r;
+    table.Append();
+    for (std::size_t f = 0; f < fields.size(); ++f)
+      fields[f]->setValue(sampleValue(defs[f], static_cast<int>(f), r, total));
+    table.Post();
+  }
+  const auto after = calls();
+  table.Close();
+  storage::TIndexFile index(storage::diskFileSystem(), folder + "ZDROJ.NDX", storage::PagedFileMode::Open);
+  const auto check = storage::checkIndexTree(index);
+  const auto saves = static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["peak_rss_growth_kb"] = peak.growthKb();
+  state.counters["reads_per_save"] = (after[0] - before[0]) / saves;
+  state.counters["writes_per_save"] = (after[1] - before[1]) / saves;
+  state.counters["syncs_per_save"] = (after[2] - before[2]) / saves;
+  state.counters["unreferenced_pages_per_1000_saves"] = (index.pageCount() - check.pagesReached) * 1000.0 / saves;
+}
+
 void sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -658,6 +722,18 @@ BENCHMARK(copyEngineDataset)->Name("copy/engine_dataset")->Apply(sizes);
 BENCHMARK(copyShapelib)->Name("copy/shapelib")->Apply(sizes);
 BENCHMARK(indexBuildBoundBulkWriter)->Name("startup/bound_bulk_writer")->Apply(startupSizes);
 BENCHMARK(startupEngine)->Name("startup/engine_dataset")->Apply(startupSizes);
+BENCHMARK_CAPTURE(saveEngineDataset, synced, true)
+    ->Name("save/engine_dataset")
+    ->Arg(100'000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(saveEngineDataset, unsynced, false)
+    ->Name("save/same_posts_unsynced")
+    ->Arg(100'000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Prints the storage benchmark's figures as the README's table: medians of the repetitions,
 each engine figure as a ratio to the lower bound of its work and to shapelib, all from one run,
-and how far each engine run raised the resident memory (peak_rss_growth_kb).
+and how far each engine run raised the resident memory (peak_rss_growth_kb). The save cases
+(a synced post beside the same posts unsynced) add their calls per save and the index pages
+their splits left unreferenced.
 
 Usage: storage_ratios.py RESULTS.json (the JSON output of storage_benchmark)."""
 import json
@@ -16,13 +18,16 @@ BOUNDS = {
     "index_walk": "bound_byte_loop",
     "copy": "bound_plain_copy",
     "startup": "bound_bulk_writer",
+    "save": "same_posts_unsynced",
 }
+SAVE_COUNTERS = ("reads_per_save", "writes_per_save", "syncs_per_save", "unreferenced_pages_per_1000_saves")
 ENGINES = ("engine_dataset", "engine_table_file")
 
 
 def medians(results):
     times = defaultdict(list)
     memory = defaultdict(list)
+    counters = defaultdict(list)
     for bench in results["benchmarks"]:
         if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
             continue
@@ -34,15 +39,18 @@ def medians(results):
         times[(work, records, impl)].append(bench["real_time"] * scale)
         if "peak_rss_growth_kb" in bench:
             memory[(work, records, impl)].append(bench["peak_rss_growth_kb"])
+        for name in SAVE_COUNTERS:
+            if name in bench:
+                counters[(work, records, impl, name)].append(bench[name])
 
     def middle(table):
         return {key: sorted(values)[len(values) // 2] for key, values in table.items()}
-    return middle(times), middle(memory)
+    return middle(times), middle(memory), middle(counters)
 
 
 def main():
     with open(sys.argv[1], encoding="utf-8") as source:
-        median, memory = medians(json.load(source))
+        median, memory, counters = medians(json.load(source))
     print("| work | records | engine: dataset | engine: table file | shapelib | lower bound |"
           " engine memory growth (dataset / table file) |")
     print("|---|---:|---|---|---|---|---|")
@@ -57,7 +65,7 @@ def main():
             if ms is None:
                 cells.append("—")
                 continue
-            text = f"{ms:,.0f} ms"
+            text = f"{ms:,.0f} ms" if ms >= 1 else f"{ms * 1000:,.0f} µs"
             ratios = []
             if bound:
                 ratios.append(f"{ms / bound:.1f}× bound")
@@ -65,10 +73,21 @@ def main():
                 ratios.append(f"{ms / peer:.2f}× shapelib")
             cells.append(text + (" (" + ", ".join(ratios) + ")" if ratios else ""))
         cells.append(f"{peer:,.0f} ms" if peer else "—")
-        cells.append(f"{bound:,.0f} ms ({BOUNDS[work]})" if bound else "—")
+        if bound:
+            cells.append((f"{bound:,.0f} ms" if bound >= 1 else f"{bound * 1000:,.0f} µs") + f" ({BOUNDS[work]})")
+        else:
+            cells.append("—")
         grown = [memory.get((work, records, engine)) for engine in ENGINES]
         cells.append(" / ".join("—" if kb is None else f"{kb / 1024:,.1f} MB" for kb in grown))
         print(f"| {work} | {records:,} | " + " | ".join(cells) + " |")
+    saves = sorted({(records, impl) for work, records, impl, _ in counters if work == "save"})
+    if saves:
+        print()
+        print("| save | records | " + " | ".join(SAVE_COUNTERS) + " |")
+        print("|---|---:|" + "---:|" * len(SAVE_COUNTERS))
+        for records, impl in saves:
+            values = [counters.get(("save", records, impl, name)) for name in SAVE_COUNTERS]
+            print(f"| {impl} | {records:,} | " + " | ".join("—" if v is None else f"{v:.2f}" for v in values) + " |")
 
 
 if __name__ == "__main__":

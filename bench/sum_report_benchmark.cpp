@@ -1,9 +1,10 @@
-// The sum report's document over a large counting table: 100,000 countings of 200 sources over
-// five years, ordered by ZDROJ as the console orders it. The peer measured beside it is the
-// plainest walk the report cannot avoid: every record of the table in index order, reading the
-// group field. The report should stay within 3× of that walk, and its document should hold the
-// same number of items whatever the number of countings (one footer per source, never a line
-// per record unless the detail is asked for).
+// The sum report over a large counting table: 100,000 and 1,000,000 countings of 200 sources over
+// five years, ordered by ZDROJ as the console orders it, for one year, without and with the
+// detail lines. The bound measured beside it is the storage benchmark's read bound: the table
+// file read from start to end in 256 KB blocks, every byte touched. The report should stay within
+// 3× of that read (report_vs_read, both timed in turn in the same run), and the resident memory
+// a report raises (peak_rss_growth_kb) should not grow with the countings beyond the pages the
+// document holds.
 #include "counting/counting_saver.h"
 #include "records/tables.h"
 #include "reports/sum_report.h"
@@ -13,19 +14,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace zoren;
 
 constexpr int kSources = 200;
-constexpr int kYears = 5;
 
 // A counting table in a folder of its own with `countings` countings spread over the sources and
-// the five years, opened in ZDROJ order. Built once per size and kept for the run.
+// the five years, opened in ZDROJ order. Built once per size (posts deferred, as bulk work does)
+// and kept for the run.
 storage::TTableDataset& tableOf(int countings) {
   struct Kept {
     QTemporaryDir folder;
@@ -36,6 +47,7 @@ storage::TTableDataset& tableOf(int countings) {
   if (!slot) {
     slot = std::make_unique<Kept>();
     records::configureCountingTable(slot->table, slot->folder.path().toStdString() + "/");
+    slot->table.setDeferSync(true);
     slot->table.Open();
     const QDate first(2022, 1, 1);
     const qint64 days = first.daysTo(QDate(2026, 12, 31));
@@ -52,76 +64,82 @@ storage::TTableDataset& tableOf(int countings) {
       record.capacities = {1000, 1000, 1000, 500, 500, 500};
       counting::appendCountingRecord(slot->table, record);
     }
+    slot->table.setDeferSync(false);
     slot->table.setIndexName("ZDROJ");
   }
   return slot->table;
 }
 
-reports::SumReportOptions oneYear() {
+reports::SumReportOptions oneYear(bool detail) {
   reports::SumReportOptions options;
   options.from = QDate(2025, 1, 1);
   options.to = QDate(2025, 12, 31);
   options.columns = 3;
+  options.detail = detail;
   return options;
 }
 
-std::size_t itemsOf(const reports::Document& document) {
-  std::size_t items = 0;
-  for (const reports::Page& page : document.pages) items += page.items.size();
-  return items;
-}
-
-std::size_t walkInIndexOrder(storage::TTableDataset& table) {
-  const storage::TField& zdroj = table.FieldByName("ZDROJ");
-  std::size_t characters = 0;
-  for (table.First(); !table.Eof(); table.Next()) characters += zdroj.AsString().size();
-  return characters;
-}
-
-void BM_SumReportDocument(benchmark::State& state) {
-  storage::TTableDataset& table = tableOf(static_cast<int>(state.range(0)));
-  const QDateTime printed(QDate(2026, 1, 5), QTime(8, 0));
-  std::size_t items = 0;
-  std::size_t pages = 0;
-  for (auto _ : state) {
-    const auto report = reports::buildSumReport(table, oneYear(), QLocale(QLocale::Czech), printed);
-    items = itemsOf(report->document);
-    pages = report->document.pages.size();
-    benchmark::DoNotOptimize(report);
+// The storage benchmark's read bound: the file in 256 KB blocks, every byte added up.
+std::uint64_t readEveryByte(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) std::abort();
+  std::vector<std::uint8_t> block(256 * 1024);
+  std::uint64_t sum = 0;
+  for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
+    for (ssize_t i = 0; i < got; ++i) sum += block[static_cast<std::size_t>(i)];
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["document_items"] = static_cast<double>(items);
-  state.counters["pages"] = static_cast<double>(pages);
+  ::close(fd);
+  return sum;
 }
-BENCHMARK(BM_SumReportDocument)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-void BM_PeerWalkInIndexOrder(benchmark::State& state) {
+long statusKb(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return 0;
+}
+
+// The report and the read in turn on the same table; report_vs_read is the report's time over the
+// read's, peak_rss_growth_kb how far the report raised the resident memory above where it began
+// (free memory handed back and the kernel's high-water mark reset first).
+void BM_SumReportVersusRead(benchmark::State& state) {
   storage::TTableDataset& table = tableOf(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(walkInIndexOrder(table));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_PeerWalkInIndexOrder)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-// Both in turn on the same table; `report_vs_walk` is the report's time over the walk's.
-void BM_SumReportVersusWalk(benchmark::State& state) {
-  storage::TTableDataset& table = tableOf(100'000);
+  const bool detail = state.range(1) != 0;
+  const std::string path = table.Registry().fileSystem().resolveCase(table.tableFilePath());
   const QDateTime printed(QDate(2026, 1, 5), QTime(8, 0));
   using Clock = std::chrono::steady_clock;
   Clock::duration reportTime{};
-  Clock::duration walkTime{};
+  Clock::duration readTime{};
+  double pages = 0;
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long startKb = statusKb("VmRSS");
   for (auto _ : state) {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(reports::buildSumReport(table, oneYear(), QLocale(QLocale::Czech), printed));
+    const auto report = reports::buildSumReport(table, oneYear(detail), QLocale(QLocale::Czech), printed);
     const auto middle = Clock::now();
-    benchmark::DoNotOptimize(walkInIndexOrder(table));
+    benchmark::DoNotOptimize(readEveryByte(path));
     const auto end = Clock::now();
+    pages = static_cast<double>(report->document.pages.size());
     reportTime += middle - start;
-    walkTime += end - middle;
+    readTime += end - middle;
   }
-  state.counters["report_vs_walk"] =
-      std::chrono::duration<double>(reportTime).count() / std::chrono::duration<double>(walkTime).count();
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["report_ms"] = std::chrono::duration<double, std::milli>(reportTime).count() / iterations;
+  state.counters["read_ms"] = std::chrono::duration<double, std::milli>(readTime).count() / iterations;
+  state.counters["report_vs_read"] =
+      std::chrono::duration<double>(reportTime).count() / std::chrono::duration<double>(readTime).count();
+  state.counters["pages"] = pages;
+  state.counters["peak_rss_growth_kb"] = static_cast<double>(std::max(0L, statusKb("VmHWM") - startKb));
 }
-BENCHMARK(BM_SumReportVersusWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumReportVersusRead)
+    ->ArgNames({"countings", "detail"})
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

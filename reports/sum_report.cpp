@@ -5,9 +5,17 @@
 #include "reports/band_flow.h"
 #include "reports/number_mask.h"
 #include "reports/report_text.h"
+#include "storage/common.h"
 #include "storage/dataset.h"
+#include "storage/index_file.h"
+#include "storage/messages.h"
+#include "storage/table_dataset.h"
+
+#include <QHash>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace zoren::reports {
 namespace {
@@ -116,6 +124,166 @@ PageFrame sumReportFrame(const SumReportOptions& options, const QLocale& locale,
   return frame;
 }
 
+// Walks groups, records and the end as the table shows them in its order: every record's source
+// and whether it is a correct counting; the figures only of those the interval counts.
+class SumReportWalk {
+ public:
+  SumReportWalk(const SumReportOptions& options, const QLocale& locale, const QDateTime& printedAtMoment)
+      : options_(options), flow_(sumReportFrame(options, locale, printedAtMoment)), bands_(flow_, options, locale) {}
+
+  bool counts(bool correct, const QDate& date) const {
+    return correct && date.isValid() && date >= options_.from && date <= options_.to;
+  }
+
+  // One record; date and cents matter only when counts(correct, date).
+  void add(const QString& source, bool correct, const QDate& date, qint64 coinCents, qint64 banknoteCents) {
+    if (source != group_) {
+      if (group_) {
+        bands_.groupFooter(*group_, groupCents_);
+        totals_.sources.push_back({*group_, groupCents_});
+      }
+      group_ = source;
+      groupCents_ = 0;
+      if (correct) bands_.groupHeader();
+    }
+    if (!counts(correct, date)) return;
+    groupCents_ += coinCents + banknoteCents;
+    totals_.coinCents += coinCents;
+    totals_.banknoteCents += banknoteCents;
+    if (options_.detail) bands_.detail(date, coinCents, banknoteCents);
+  }
+
+  // Nothing when no record was added.
+  std::optional<SumReport> finish() {
+    if (!group_) return std::nullopt;
+    bands_.groupFooter(*group_, groupCents_);
+    totals_.sources.push_back({*group_, groupCents_});
+    bands_.summary(totals_.coinCents, totals_.banknoteCents);
+    return SumReport{flow_.finish(kSumReportTitle), std::move(totals_)};
+  }
+
+ private:
+  const SumReportOptions& options_;
+  BandFlow flow_;
+  SumReportBands bands_;
+  SumReportTotals totals_;
+  std::optional<QString> group_;
+  qint64 groupCents_ = 0;
+};
+
+struct CountingFields {
+  const storage::TField& sifra;
+  const storage::TField& zdroj;
+  const storage::TField& collected;
+  const storage::TField& coins;
+  const storage::TField& banknotes;
+
+  explicit CountingFields(const storage::TDataSet& table)
+      : sifra(table.FieldByName(counting_table::kSifra)),
+        zdroj(table.FieldByName(counting_table::kZdroj)),
+        collected(table.FieldByName(counting_table::kDatWorker)),
+        coins(table.FieldByName(counting_table::kZorensuma)),
+        banknotes(table.FieldByName(counting_table::kBankovky)) {}
+};
+
+// Any table: its rows in its order, one after the other.
+std::optional<SumReport> walkRows(storage::TDataSet& table, SumReportWalk& walk) {
+  table.First();
+  if (table.IsEmpty()) return std::nullopt;
+  const CountingFields fields(table);
+  for (; !table.Eof(); table.Next()) {
+    const bool correct = fields.sifra.AsBoolean();
+    const QDate date = records::dateOf(fields.collected);
+    const bool counted = walk.counts(correct, date);
+    walk.add(QString::fromStdString(fields.zdroj.AsString()), correct, date, counted ? centsOf(fields.coins) : 0,
+             counted ? centsOf(fields.banknotes) : 0);
+  }
+  return walk.finish();
+}
+
+// A table file in the order of one of its index files, shown unfiltered: walking it row by row
+// would read the records scattered over the file one at a time. Instead the records are read
+// once in file order (in large blocks), keeping per record only its source (as a number), whether
+// it is correct, and the figures of those the interval counts; then the index's entries give the
+// order. The same rows in the same order as walkRows, at some 9 bytes a record plus 24 a counted
+// one. Null when the table is not such a table or its files cannot be read so; walkRows then
+// does the work (and reports what is wrong).
+std::optional<std::optional<SumReport>> walkIndexOverFileOrder(storage::TDataSet& table,
+                                                               const SumReportOptions& options, const QLocale& locale,
+                                                               const QDateTime& printedAtMoment) {
+  auto* dataset = dynamic_cast<storage::TTableDataset*>(&table);
+  if (dataset == nullptr || !dataset->Active() || dataset->Filtered() || dataset->DeferSync() ||
+      dataset->State() != storage::DataSetState::Browse) {
+    return std::nullopt;
+  }
+  const std::string order = storage::toUpperAscii(dataset->IndexName());
+  bool ordered = false;
+  for (const auto& def : dataset->Indexes()) {
+    ordered = ordered || storage::toUpperAscii(def.IndexFile.empty() ? def.SortField : def.IndexFile) == order;
+  }
+  if (order.empty() || !ordered) return std::nullopt;
+  try {
+    storage::TTableDataset records(dataset->Registry());
+    records.setProgramDirectory(dataset->ProgramDirectory());
+    records.setFilePath(dataset->FilePath());
+    records.setTableName(dataset->TableName());
+    records.setOpenMode(storage::TOpenMode::omNormal);
+    records.setReadOnly(true);
+    records.setShowDeleted(dataset->ShowDeleted());
+    records.OnTranslate = dataset->OnTranslate;
+    records.Open();
+    const CountingFields fields(records);
+    struct Counted {
+      QDate date;
+      qint64 coinCents;
+      qint64 banknoteCents;
+    };
+    QHash<QString, std::uint32_t> sourceIds;
+    std::vector<QString> sources;
+    const auto last = static_cast<std::size_t>(std::max(records.RecordCount(), 0));
+    std::vector<std::uint32_t> sourceOf(last + 1, 0);  // 0: a record the table does not show
+    std::vector<std::uint8_t> correctness(last + 1, 0);
+    std::vector<std::uint32_t> countedAt(last + 1, 0);  // 1 + its place in counted, 0: not counted
+    std::vector<Counted> counted;
+    SumReportWalk walk(options, locale, printedAtMoment);
+    for (records.First(); !records.Eof(); records.Next()) {
+      const auto r = static_cast<std::size_t>(records.GetBookmark().record);
+      if (r < 1 || r > last) return std::nullopt;
+      const QString source = QString::fromStdString(fields.zdroj.AsString());
+      auto id = sourceIds.find(source);
+      if (id == sourceIds.end()) {
+        sources.push_back(source);
+        id = sourceIds.insert(source, static_cast<std::uint32_t>(sources.size()));
+      }
+      sourceOf[r] = *id;
+      const bool correct = fields.sifra.AsBoolean();
+      correctness[r] = correct ? 1 : 0;
+      const QDate date = records::dateOf(fields.collected);
+      if (walk.counts(correct, date)) {
+        counted.push_back({date, centsOf(fields.coins), centsOf(fields.banknotes)});
+        countedAt[r] = static_cast<std::uint32_t>(counted.size());
+      }
+    }
+    records.Close();
+
+    storage::FileSystem& fileSystem = dataset->Registry().fileSystem();
+    storage::TIndexFile index(fileSystem, fileSystem.resolveCase(dataset->fullFolder() + order + ".NDX"),
+                              storage::PagedFileMode::Open);
+    for (index.first(); index.next();) {
+      const std::int32_t r = index.currentRecordNumber();
+      if (r < 1 || static_cast<std::size_t>(r) > last) return std::nullopt;  // walkRows names the damage
+      const auto at = static_cast<std::size_t>(r);
+      if (sourceOf[at] == 0) continue;
+      const Counted* figures = countedAt[at] == 0 ? nullptr : &counted[countedAt[at] - 1];
+      walk.add(sources[sourceOf[at] - 1], correctness[at] != 0, figures ? figures->date : QDate(),
+               figures ? figures->coinCents : 0, figures ? figures->banknoteCents : 0);
+    }
+    return walk.finish();
+  } catch (const storage::StorageError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 QString sumReportTitleLine(const QDate& from, const QDate& to) {
@@ -126,44 +294,9 @@ QString sumReportTitleLine(const QDate& from, const QDate& to) {
 
 std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumReportOptions& options,
                                         const QLocale& locale, const QDateTime& printedAtMoment) {
-  table.First();
-  if (table.IsEmpty()) return std::nullopt;
-  BandFlow flow(sumReportFrame(options, locale, printedAtMoment));
-  SumReportBands bands(flow, options, locale);
-  SumReportTotals totals;
-  const storage::TField& sifra = table.FieldByName(counting_table::kSifra);
-  const storage::TField& zdroj = table.FieldByName(counting_table::kZdroj);
-  const storage::TField& collected = table.FieldByName(counting_table::kDatWorker);
-  const storage::TField& coins = table.FieldByName(counting_table::kZorensuma);
-  const storage::TField& banknotes = table.FieldByName(counting_table::kBankovky);
-
-  std::optional<QString> group;
-  qint64 groupCents = 0;
-  for (; !table.Eof(); table.Next()) {
-    const QString source = QString::fromStdString(zdroj.AsString());
-    const bool correct = sifra.AsBoolean();
-    if (source != group) {
-      if (group) {
-        bands.groupFooter(*group, groupCents);
-        totals.sources.push_back({*group, groupCents});
-      }
-      group = source;
-      groupCents = 0;
-      if (correct) bands.groupHeader();
-    }
-    const QDate date = records::dateOf(collected);
-    if (!correct || !date.isValid() || date < options.from || date > options.to) continue;
-    const qint64 coinCents = centsOf(coins);
-    const qint64 banknoteCents = centsOf(banknotes);
-    groupCents += coinCents + banknoteCents;
-    totals.coinCents += coinCents;
-    totals.banknoteCents += banknoteCents;
-    if (options.detail) bands.detail(date, coinCents, banknoteCents);
-  }
-  bands.groupFooter(*group, groupCents);
-  totals.sources.push_back({*group, groupCents});
-  bands.summary(totals.coinCents, totals.banknoteCents);
-  return SumReport{flow.finish(kSumReportTitle), std::move(totals)};
+  if (auto report = walkIndexOverFileOrder(table, options, locale, printedAtMoment)) return std::move(*report);
+  SumReportWalk walk(options, locale, printedAtMoment);
+  return walkRows(table, walk);
 }
 
 }  // namespace zoren::reports

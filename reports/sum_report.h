@@ -10,7 +10,9 @@
 // lines (one per counted record) print only when asked; the sums are the same either way.
 //
 // The document holds only what is drawn: a run over any number of countings keeps one sum per
-// source and the pages, never the records.
+// source and the pages, never the records. A table file shown unfiltered in the order of one of
+// its index files is not walked row by row (each row a read somewhere in the file): its records
+// are read once in file order and the index's entries give the order, with the same result.
 #pragma once
 
 #include "reports/document.h"

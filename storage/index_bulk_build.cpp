@@ -142,7 +142,7 @@ std::vector<Child> writeLeaves(PageWriter& writer, const TIndexLayout& layout, c
                                const std::vector<std::uint32_t>& records) {
   const auto keyLength = static_cast<std::size_t>(layout.keyLength);
   const auto keyOf = [&](std::uint32_t record) { return keys.data() + (record - 1) * keyLength; };
-  const auto perPage = static_cast<std::size_t>(layout.maxKeys);
+  const auto perPage = static_cast<std::size_t>(bulkLeafKeys(layout));
   std::vector<Child> leaves;
   leaves.reserve(records.size() / perPage + 1);
   TIndexPage page(layout, 1);
@@ -179,6 +179,8 @@ std::vector<Child> writeInnerLevel(PageWriter& writer, const TIndexLayout& layou
 }
 
 }  // namespace
+
+int bulkLeafKeys(const TIndexLayout& layout) { return layout.maxKeys - layout.maxKeys / 3; }
 
 void buildIndexBottomUp(TIndexFile& index, TTableFile& table) {
   index.clear();

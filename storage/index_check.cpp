@@ -26,6 +26,7 @@ class TreeChecker {
   IndexCheckResult run() {
     visit(index_.indexHeader().rootPage, 0);
     checkOrder();
+    result_.pagesReached = static_cast<std::int32_t>(visited_.size());
     return std::move(result_);
   }
 

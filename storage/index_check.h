@@ -26,6 +26,8 @@ struct IndexCheckResult {
   std::vector<std::string> problems;
   // The leaf entries in tree order, as far as the pages could be read.
   std::vector<IndexCheckEntry> entries;
+  // The pages the tree reaches; the file's other pages are left over (from splits and removals).
+  std::int32_t pagesReached = 0;
 
   bool ok() const { return problems.empty(); }
 };

@@ -32,6 +32,7 @@ void TIndexFile::writeNewHeader(int keyOffset, int keyLength, const std::string&
   fieldLength_ = keyLength;
   const TIndexHeader fresh = TIndexHeader::forNewIndex(keyLength, keyFieldName);
   setPageCount(0);
+  treeChanges_ = changeCount();
   resetTree(fresh);
 }
 
@@ -42,6 +43,7 @@ void TIndexFile::setKeyField(int keyOffset, int fieldLength) {
 
 void TIndexFile::clear() {
   setPageCount(0);
+  treeChanges_ = changeCount();
   resetTree(indexHeader());
 }
 
@@ -66,11 +68,18 @@ void TIndexFile::adoptWrittenTree(std::uint32_t rootPage, std::uint32_t lastPage
   built.lastPage = lastPage;
   writeIndexHeader(built);
   loadTree(built);
+  treeChanges_ = changeCount();
 }
 
 void TIndexFile::insertKey(std::int32_t record, std::span<const std::uint8_t> recordBytes) {
   if (layout().keyLength == 0) return;
   insertEntry(record, keyOfRecord(recordBytes));
+}
+
+bool TIndexFile::keyChanges(std::span<const std::uint8_t> oldRecordBytes,
+                            std::span<const std::uint8_t> newRecordBytes) const {
+  if (layout().keyLength == 0) return false;
+  return keyOfRecord(oldRecordBytes) != keyOfRecord(newRecordBytes);
 }
 
 void TIndexFile::updateKey(std::int32_t record, std::span<const std::uint8_t> oldRecordBytes,
@@ -106,13 +115,20 @@ std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<
 
 void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) { readPage(page, bytes); }
 
-void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) { writePage(page, bytes); }
+void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes,
+                                std::span<const std::uint8_t> previous) {
+  const bool current = pagesCurrent();
+  writePage(page, bytes, previous);
+  if (current) treeChanges_ = changeCount();
+}
 
 std::int32_t TIndexFile::indexPageCount() { return pageCount(); }
 
 void TIndexFile::writeIndexHeader(const TIndexHeader& indexHeader) {
+  const bool current = pagesCurrent();
   indexHeader.encode(header());
   writeHeader();
+  if (current) treeChanges_ = changeCount();
 }
 
 }  // namespace zoren::storage

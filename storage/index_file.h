@@ -43,6 +43,8 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   // Adds the entry of record, whose bytes (deletion flag first) are recordBytes. Nothing
   // happens when the key length is 0.
   void insertKey(std::int32_t record, std::span<const std::uint8_t> recordBytes) override;
+  bool keyChanges(std::span<const std::uint8_t> oldRecordBytes,
+                  std::span<const std::uint8_t> newRecordBytes) const override;
   // When the key bytes of the two versions of record differ (byte for byte, case-sensitive):
   // its entry moves to the new key.
   void updateKey(std::int32_t record, std::span<const std::uint8_t> oldRecordBytes,
@@ -66,7 +68,9 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
 
  protected:
   void readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) override;
-  void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) override;
+  void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes,
+                      std::span<const std::uint8_t> previous) override;
+  bool pagesCurrent() const override { return changeCount() == treeChanges_; }
   std::int32_t indexPageCount() override;
   void writeIndexHeader(const TIndexHeader& header) override;
   const std::string& indexName() const override { return fileName(); }
@@ -75,7 +79,7 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
  private:
   int keyOffset_ = 0;
   int fieldLength_ = 0;
-  // The file's change count at which the tree in memory was read or last changed by this handle,
+  // The file's change count at which the tree in memory was read or last written by this handle,
   // and at the start of the change under way.
   std::uint64_t treeChanges_ = 0;
   std::uint64_t changesAtBegin_ = 0;

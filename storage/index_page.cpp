@@ -78,7 +78,20 @@ void TIndexPage::dropLeadingEntries(int count) {
 
 void TIndexPage::swapContent(TIndexPage& other) {
   bytes_.swap(other.bytes_);
+  stored_.swap(other.stored_);
   std::swap(pageNumber, other.pageNumber);
+  std::swap(storedPage_, other.storedPage_);
+}
+
+void TIndexPage::noteStored() {
+  const auto page = pageBytes();
+  stored_.assign(page.begin(), page.end());
+  storedPage_ = pageNumber;
+}
+
+std::span<const std::uint8_t> TIndexPage::storedBytes() const {
+  if (storedPage_ == 0 || storedPage_ != pageNumber) return {};
+  return stored_;
 }
 
 std::span<const std::uint8_t> TIndexPage::pageBytes() const {

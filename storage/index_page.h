@@ -86,11 +86,18 @@ class TIndexPage {
   // Replaces the page's content by zeros (a new page with 0 keys).
   void clearBytes();
 
+  // The bytes the store holds for this page, as last read or written: kept by noteStored, empty
+  // when the page object has since moved to another page number.
+  void noteStored();
+  std::span<const std::uint8_t> storedBytes() const;
+
  private:
   std::size_t entryOffset(int i) const;
 
   TIndexLayout layout_;
   std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> stored_;
+  std::int32_t storedPage_ = 0;
 };
 
 }  // namespace zoren::storage

@@ -51,6 +51,7 @@ void TIndexTree::readChecked(TIndexPage& level, std::uint32_t page) {
   level.clearBytes();
   readIndexPage(static_cast<std::int32_t>(page), level.buffer().first(kIndexPageSize));
   level.pageNumber = static_cast<std::int32_t>(page);
+  level.noteStored();
   const auto keys = static_cast<std::uint32_t>(level.keyCount());
   if (keys > static_cast<std::uint32_t>(layout().maxKeys)) {
     fail(index_messages::kTooManyKeys, {indexName(), toText(page), toText(keys), toText(layout().maxKeys)});
@@ -58,7 +59,7 @@ void TIndexTree::readChecked(TIndexPage& level, std::uint32_t page) {
 }
 
 void TIndexTree::loadPage(TIndexPage& level, std::uint32_t page) {
-  if (bulk_ && level.pageNumber == static_cast<std::int32_t>(page)) return;  // the page it holds
+  if (level.pageNumber == static_cast<std::int32_t>(page) && (bulk_ || pagesCurrent())) return;  // held
   flushPage(level);
   readChecked(level, page);
   if (level.looksLikeLeaf() != level.isLeafLevel()) {
@@ -83,8 +84,10 @@ void TIndexTree::storePage(TIndexPage& page) {
 
 void TIndexTree::flushPage(TIndexPage& page) {
   if (!page.changed) return;
-  writeIndexPage(page.pageNumber, page.pageBytes());
+  writeIndexPage(page.pageNumber, page.pageBytes(),
+                 pagesCurrent() ? page.storedBytes() : std::span<const std::uint8_t>{});
   page.changed = false;
+  if (!bulk_) page.noteStored();
 }
 
 void TIndexTree::beginBulk() { bulk_ = true; }
@@ -297,6 +300,7 @@ void TIndexTree::removeCurrent(TIndexPage& page) {
     // The page leaves the tree; it stays in the file unreferenced and unchanged, so the file's
     // tree has no empty leaf while the page above still names it.
     if (page.isLeafLevel()) page.closeGap(i);
+    page.pageNumber = 0;  // no longer the stored page: never taken for it
     removeCurrent(*page.above);
     return;
   }
@@ -490,6 +494,7 @@ std::int64_t TIndexTree::countEntries() {
 }
 
 bool TIndexTree::goToRecordNumber(std::int32_t record) {
+  if (record > 0 && currentRecordNumber() == record) return true;  // there already (an entry just added)
   first();
   while (next()) {
     if (currentRecordNumber() == record) return true;

@@ -2,8 +2,10 @@
 // point), removing, walking in key order, and positions by weights.
 //
 // The tree keeps one TIndexPage per level, linked root to leaf; the leaf's current entry is the
-// index's current place. It reaches its pages only through the page hooks below, so the same
-// algorithms run over a file (TIndexFile) and over a plain page store in tests.
+// index's current place. The pages of the chain stay in memory: a descent or a step reads a page
+// only when its level holds another one, or when the store was changed by someone else since
+// (pagesCurrent), and a write keeps the bytes it replaces from the page in memory. It reaches its pages only through
+// the page hooks below, so the same algorithms run over a file (TIndexFile) and over a plain page store in tests.
 //
 // Outside bulk work every change reaches the store page by page in an order that keeps the tree
 // on disk whole at each step, so a crash never loses or disorders entries: a split writes both
@@ -70,7 +72,8 @@ class TIndexTree {
   CursorPosition position() const;
   // Goes to the entry the position names: by the weights, or by searching for its record.
   void goToPosition(CursorPosition position);
-  // From the first entry on to the entry of record; false (and after the last) when none.
+  // To the entry of record: the current one when it is that record's (as after inserting it),
+  // else searched from the first entry on; false (and after the last) when none.
   bool goToRecordNumber(std::int32_t record);
 
   // Between beginBulk and endBulk (a rebuild, the only user of the file meanwhile) a page the
@@ -93,7 +96,12 @@ class TIndexTree {
  protected:
   // Page hooks of the store under the tree.
   virtual void readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) = 0;
-  virtual void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes) = 0;
+  // previous: the page's bytes in the store before the write, when the tree knows them (empty
+  // otherwise).
+  virtual void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes,
+                              std::span<const std::uint8_t> previous) = 0;
+  // True while the store holds what the tree last read or wrote (nothing else changed it).
+  virtual bool pagesCurrent() const = 0;
   virtual std::int32_t indexPageCount() = 0;
   // Stores the header (root page, last page) in the store.
   virtual void writeIndexHeader(const TIndexHeader& header) = 0;

@@ -15,6 +15,9 @@ std::string upperCaseFileName(const std::string& path) { return folderOf(path) +
 
 namespace {
 
+// How many of the last bytes a handle wrote at the end of its file it keeps (an end marker).
+constexpr std::size_t kTailBytes = 16;
+
 // What the handles on each file some handle has open share, by path. Files of two file systems
 // under one path (a test's file system and a wrapper around it) share it too: a needless recount
 // at worst.
@@ -81,6 +84,7 @@ void TPagedFile::setHeaderSize(std::int32_t n) {
   headerSize_ = n;
   recountPages_ = true;
   file().read(0, header_);
+  headerChanges_ = changeCount();
 }
 
 void TPagedFile::setPageSize(std::int32_t n) {
@@ -133,10 +137,12 @@ void TPagedFile::readPage(std::int32_t n, std::span<std::uint8_t> buffer) {
   }
 }
 
-void TPagedFile::writePage(std::int32_t n, std::span<const std::uint8_t> buffer) {
+void TPagedFile::writePage(std::int32_t n, std::span<const std::uint8_t> buffer,
+                           std::span<const std::uint8_t> previous) {
   requirePageArgs(n, buffer.size());
   const std::int32_t count = pageCount();
-  writeAt(pageOffset(n), buffer.first(static_cast<std::size_t>(pageSize_)));
+  const auto size = static_cast<std::size_t>(pageSize_);
+  writeAt(pageOffset(n), buffer.first(size), previous.size() >= size ? previous.first(size) : previous.first(0));
   if (n >= count) {
     pageCount_ = n;
     recountPages_ = false;
@@ -150,32 +156,46 @@ void TPagedFile::readPages(std::int32_t n, std::int32_t count, std::span<std::ui
   }
 }
 
-void TPagedFile::writePages(std::int32_t n, std::span<const std::uint8_t> pages) {
+void TPagedFile::writePages(std::int32_t n, std::span<const std::uint8_t> pages,
+                            std::span<const std::uint8_t> trailer) {
   const auto pageBytes = static_cast<std::size_t>(pageSize_);
-  if (pageBytes == 0 || pages.size() % pageBytes != 0) {
+  if (pageBytes == 0 || pages.size() % pageBytes != 0 || trailer.size() >= pageBytes) {
     corruptError(formatMessage(messages::kShortRead, {fileName_, toText(n)}));
   }
   const auto count = static_cast<std::int32_t>(pages.size() / pageBytes);
   if (count == 0) return;
   requirePageArgs(n, pageBytes);
   const std::int32_t before = pageCount();
-  writeAt(pageOffset(n), pages);
+  if (trailer.empty()) {
+    writeAt(pageOffset(n), pages);
+  } else {
+    joined_.assign(pages.begin(), pages.end());
+    joined_.insert(joined_.end(), trailer.begin(), trailer.end());
+    writeAt(pageOffset(n), joined_);
+  }
   if (n + count - 1 >= before) {
     pageCount_ = n + count - 1;
     recountPages_ = false;
   }
 }
 
-void TPagedFile::writeHeader() { writeAt(0, header_); }
+void TPagedFile::writeHeader() {
+  writeAt(0, header_);
+  headerChanges_ = changeCount();
+}
 
 void TPagedFile::writeByte(std::uint64_t offset, std::uint8_t value) {
   writeAt(offset, std::span<const std::uint8_t>(&value, 1));
 }
 
-void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-  keepReplacedBytes(offset, data.size());
+void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data,
+                         std::span<const std::uint8_t> previous) {
+  keepReplacedBytes(offset, data.size(), previous);
   const std::uint64_t before = changeCount();
   const bool lengthKnown = lengthChanges_ == before;
+  // A write beside the header leaves the header buffer what the file holds; writeHeader makes it
+  // so again after a write over it.
+  const bool headerKept = headerChanges_ == before && offset >= static_cast<std::uint64_t>(headerSize_);
   countChange();
   try {
     file().write(offset, data);
@@ -183,14 +203,38 @@ void TPagedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> dat
     recountPages_ = true;  // a short write may have lengthened the file by part of a page
     throw;
   }
-  if (lengthKnown) noteLength(before, std::max(length_, offset + data.size()));
+  const bool tailKept = tailChanges_ == before;
+  const std::uint64_t end = offset + data.size();
+  if (lengthKnown) noteLength(before, std::max(length_, end));
+  if (headerKept) headerChanges_ = changeCount();
+  if (lengthKnown && lengthChanges_ == changeCount() && end == length_) {
+    const std::size_t kept = std::min(data.size(), kTailBytes);
+    tail_.assign(data.end() - static_cast<std::ptrdiff_t>(kept), data.end());
+    tailChanges_ = changeCount();
+  } else if (tailKept && lengthKnown && end + tail_.size() <= length_) {
+    tailChanges_ = changeCount();
+  }
 }
 
-void TPagedFile::keepReplacedBytes(std::uint64_t offset, std::size_t size) {
+void TPagedFile::keepReplacedBytes(std::uint64_t offset, std::size_t size, std::span<const std::uint8_t> previous) {
   if (!change_.open || offset >= change_.length) return;
   const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(size, change_.length - offset));
-  ReplacedBytes replaced{offset, std::vector<std::uint8_t>(kept)};
-  replaced.bytes.resize(file().read(offset, replaced.bytes));
+  ReplacedBytes replaced{offset, {}};
+  if (change_.headerOnFile && offset + kept <= change_.header.size()) {
+    // The header as it was when the change began; a later write of it within the change keeps
+    // the same bytes, which the undo puts back first-written last.
+    const auto from = change_.header.begin() + static_cast<std::ptrdiff_t>(offset);
+    replaced.bytes.assign(from, from + static_cast<std::ptrdiff_t>(kept));
+  } else if (tailChanges_ == changeCount() && lengthChanges_ == changeCount() && offset + kept <= length_ &&
+             offset + tail_.size() >= length_) {
+    const auto from = tail_.end() - static_cast<std::ptrdiff_t>(length_ - offset);
+    replaced.bytes.assign(from, from + static_cast<std::ptrdiff_t>(kept));
+  } else if (previous.size() >= kept) {
+    replaced.bytes.assign(previous.begin(), previous.begin() + static_cast<std::ptrdiff_t>(kept));
+  } else {
+    replaced.bytes.resize(kept);
+    replaced.bytes.resize(file().read(offset, replaced.bytes));
+  }
   change_.replaced.push_back(std::move(replaced));
 }
 
@@ -204,6 +248,7 @@ void TPagedFile::beginChange() {
   change_.replaced.clear();
   change_.length = fileSize();
   change_.header = header_;
+  change_.headerOnFile = headerCurrent() && change_.length >= header_.size();
   change_.open = true;
 }
 
@@ -227,11 +272,13 @@ void TPagedFile::rollBackChange() {
   if (target.size() != change_.length) target.setSize(change_.length);
   length_ = change_.length;
   lengthChanges_ = changeCount();
+  if (change_.headerOnFile) headerChanges_ = changeCount();
 }
 
 void TPagedFile::rereadHeader() {
   std::fill(header_.begin(), header_.end(), std::uint8_t{0});
   file().read(0, header_);
+  headerChanges_ = changeCount();
   recountPages_ = true;
 }
 

@@ -22,7 +22,11 @@
 // A change that takes several writes can be undone: between beginChange and endChange every
 // write first keeps the bytes it replaces, and rollBackChange puts them back and cuts the file
 // to its length at beginChange. Putting back only overwrites bytes the file already had and
-// shrinking needs no room, so this works on a full disk.
+// shrinking needs no room, so this works on a full disk. The bytes a write replaces are read
+// from the file, except where the handle already holds them: the header while its buffer is
+// what the file holds (no handle wrote the header since this one read or wrote it), the last
+// bytes of the file while this handle wrote them last (an end marker), and a page whose previous
+// bytes the caller passes (writePage with previous).
 //
 // File names: the file name part of the path is kept in upper case (ASCII letters only) and
 // that is the name under which a new file is created. An existing file is found under its name
@@ -81,12 +85,15 @@ class TPagedFile {
   // not lie wholly inside the file raises the file's corruption error (corruptError).
   void readPage(std::int32_t n, std::span<std::uint8_t> buffer);
   // Writes page size bytes of buffer as page n (n >= 1). Afterwards the page count is at least n.
-  void writePage(std::int32_t n, std::span<const std::uint8_t> buffer);
+  // previous, when not empty, holds the page's bytes as the file has them now (kept for an undo
+  // without reading them).
+  void writePage(std::int32_t n, std::span<const std::uint8_t> buffer, std::span<const std::uint8_t> previous = {});
   // Reads count pages from page n on into buffer (at least count * page size bytes) in one call;
   // the same errors as readPage when they do not all lie inside the file.
   void readPages(std::int32_t n, std::int32_t count, std::span<std::uint8_t> buffer);
-  // Writes the whole pages in pages (a multiple of the page size) as pages n, n + 1, … in one call.
-  void writePages(std::int32_t n, std::span<const std::uint8_t> pages);
+  // Writes the whole pages in pages (a multiple of the page size) as pages n, n + 1, … in one call,
+  // followed by the bytes of trailer (less than a page: an end marker) in the same call.
+  void writePages(std::int32_t n, std::span<const std::uint8_t> pages, std::span<const std::uint8_t> trailer = {});
 
   // Writes the header buffer at offset 0.
   virtual void writeHeader();
@@ -140,8 +147,9 @@ class TPagedFile {
   std::uint64_t pageOffset(std::int32_t n) const;
   void requirePageArgs(std::int32_t n, std::size_t bufferSize) const;
   // Within a change: keeps the bytes a write of size bytes at offset is about to replace.
-  void keepReplacedBytes(std::uint64_t offset, std::size_t size);
-  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  void keepReplacedBytes(std::uint64_t offset, std::size_t size, std::span<const std::uint8_t> previous);
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> data, std::span<const std::uint8_t> previous = {});
+  bool headerCurrent() const { return headerChanges_ == changeCount(); }
 
   struct ReplacedBytes {
     std::uint64_t offset;
@@ -151,6 +159,7 @@ class TPagedFile {
     bool open = false;
     std::uint64_t length = 0;
     std::vector<std::uint8_t> header;
+    bool headerOnFile = false;  // header holds what the file's header was at beginChange
     std::vector<ReplacedBytes> replaced;
   };
 
@@ -163,6 +172,10 @@ class TPagedFile {
   std::int32_t pageCount_ = 0;
   bool recountPages_ = true;
   std::vector<std::uint8_t> header_;
+  std::uint64_t headerChanges_ = ~std::uint64_t{0};  // the change count header_ matches the file at
+  std::vector<std::uint8_t> joined_;                 // pages and trailer of writePages, reused
+  std::vector<std::uint8_t> tail_;                   // the file's last bytes, as this handle wrote them
+  std::uint64_t tailChanges_ = ~std::uint64_t{0};    // the change count tail_ holds at
   Change change_;
   // What the handles of this program on one file share.
   struct SharedFile {

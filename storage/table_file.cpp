@@ -171,6 +171,14 @@ void TTableFile::writeHeader() {
   if (headerSize() < kHeaderSize) return;  // no header yet (or none that could be written)
   writeHeldBack();
   refreshRecordCount();
+  const std::int32_t count = recordCount();
+  writeHeaderOnly();
+  writeByte(static_cast<std::uint64_t>(headerSize()) +
+                static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(pageSize()),
+            kEndOfFile);
+}
+
+void TTableFile::writeHeaderOnly() {
   const CivilDate today = clock_.today();
   header()[1] = static_cast<std::uint8_t>((today.year - 1900) & 0xFF);
   header()[2] = static_cast<std::uint8_t>(today.month);
@@ -185,9 +193,6 @@ void TTableFile::writeHeader() {
     }
   }
   TPagedFile::writeHeader();
-  writeByte(static_cast<std::uint64_t>(headerSize()) +
-                static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(pageSize()),
-            kEndOfFile);
 }
 
 void TTableFile::requireRecordBuffer(std::size_t size) const {
@@ -277,33 +282,38 @@ void TTableFile::requireRecordNumber(std::int32_t n) {
   }
 }
 
+// Only the table file is synced: an index file that a power cut leaves behind the table is out
+// of step with it and built anew when the table is next opened (and at every start).
 template <typename Write>
-void TTableFile::changeAllOrNothing(Write write) {
-  for (const auto& index : indexes_) index->refresh();
+void TTableFile::changeAllOrNothing(const std::vector<TTableIndex*>& indexes, Write write) {
+  for (TTableIndex* index : indexes) index->refresh();
   std::vector<std::int32_t> autoIncBefore;
   for (const auto& def : fields_) autoIncBefore.push_back(def.AutoIncNext());
   beginChange();
-  for (const auto& index : indexes_) index->beginChange();
+  for (TTableIndex* index : indexes) index->beginChange();
   try {
     write();
-    if (!syncDeferred_) {
-      sync();
-      for (const auto& index : indexes_) index->sync();
-    }
+    if (!syncDeferred_) sync();
   } catch (...) {
     for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i].setAutoIncNext(autoIncBefore[i]);
-    rollBackAll();
+    rollBackAll(indexes);
     throw;
   }
   endChange();
-  for (const auto& index : indexes_) index->endChange();
+  for (TTableIndex* index : indexes) index->endChange();
+}
+
+std::vector<TTableIndex*> TTableFile::allIndexes() const {
+  std::vector<TTableIndex*> all;
+  for (const auto& index : indexes_) all.push_back(index.get());
+  return all;
 }
 
 // Puts every file back. When even that fails (the disk refuses to take back its own bytes), the
 // error of the write is the one raised; an index left out of step is built anew when the table
 // is next opened.
-void TTableFile::rollBackAll() {
-  for (const auto& index : indexes_) {
+void TTableFile::rollBackAll(const std::vector<TTableIndex*>& indexes) {
+  for (TTableIndex* index : indexes) {
     try {
       index->rollBackChange();
     } catch (const StorageError&) {
@@ -323,13 +333,18 @@ std::int32_t TTableFile::appendRecord(std::span<const std::uint8_t> buffer) {
   refreshRecordCount();  // records other handles appended meanwhile
   const std::int32_t n = recordCount() + 1;
   const std::uint64_t before = changeCount();
-  changeAllOrNothing([&] {
-    writePage(n, buffer);
+  const auto record = buffer.first(static_cast<std::size_t>(recordLength()));
+  changeAllOrNothing(allIndexes(), [&] {
+    if (syncDeferred_) {
+      writePage(n, record);
+    } else {
+      writePages(n, record, std::span<const std::uint8_t>(&kEndOfFile, 1));
+    }
     for (const auto& index : indexes_) index->insertKey(n, buffer);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + 1);
     }
-    if (!syncDeferred_) writeHeader();
+    if (!syncDeferred_) writeHeaderOnly();
   });
   keepBlockCurrent(before, n, buffer);
   return n;
@@ -378,8 +393,12 @@ std::int32_t TTableFile::appendBlock(std::span<const std::uint8_t> records, bool
   refreshRecordCount();
   const std::int32_t first = recordCount() + 1;
   if (count == 0) return first;
-  changeAllOrNothing([&] {
-    writePages(first, records);
+  changeAllOrNothing(allIndexes(), [&] {
+    if (syncDeferred_) {
+      writePages(first, records);
+    } else {
+      writePages(first, records, std::span<const std::uint8_t>(&kEndOfFile, 1));
+    }
     for (std::int32_t i = 0; i < count; ++i) {
       const auto record = records.subspan(static_cast<std::size_t>(i) * length, length);
       for (const auto& index : indexes_) index->insertKey(first + i, record);
@@ -387,7 +406,7 @@ std::int32_t TTableFile::appendBlock(std::span<const std::uint8_t> records, bool
     for (std::size_t i = 0; countAutoInc && i < fields_.size(); ++i) {
       if (fields_[i].NativeFieldType() == '+') fields_[i].setAutoIncNext(fields_[i].AutoIncNext() + count);
     }
-    if (!syncDeferred_) writeHeader();
+    if (!syncDeferred_) writeHeaderOnly();
   });
   return first;
 }
@@ -396,11 +415,17 @@ void TTableFile::updateRecord(std::int32_t n, std::span<const std::uint8_t> buff
   requireRecordBuffer(buffer.size());
   writeHeldBack();
   requireRecordNumber(n);
-  if (!indexes_.empty()) readRecord(n, scratch_);
+  // Only the index files whose key the rewrite changes are touched (a delete changes none).
+  // The record as it is (often from the block read ahead) is also what an undo puts back.
+  readRecord(n, scratch_);
+  std::vector<TTableIndex*> changed;
+  for (const auto& index : indexes_) {
+    if (index->keyChanges(scratch_, buffer)) changed.push_back(index.get());
+  }
   const std::uint64_t before = changeCount();
-  changeAllOrNothing([&] {
-    writePage(n, buffer);
-    for (const auto& index : indexes_) index->updateKey(n, scratch_, buffer);
+  changeAllOrNothing(changed, [&] {
+    writePage(n, buffer, scratch_);
+    for (TTableIndex* index : changed) index->updateKey(n, scratch_, buffer);
   });
   keepBlockCurrent(before, n, buffer);
 }

@@ -49,9 +49,13 @@
 //
 // Writes are all or nothing: an append or a rewrite either reaches the table file and every
 // open index file, or fails with the file's error and leaves them all as they were (the index
-// trees too). Unless syncing is deferred, each one also stores the record count in the header
-// and waits until the files are on the disk; with deferred syncing (bulk work: copies) that is
-// left to sync(), and to closing.
+// trees too). Unless syncing is deferred, an append writes the record with the end marker after
+// it in one write and then the header with the record count, and each change waits until the
+// table file is on the disk (one sync); the index files are synced only by syncAll and closing,
+// as an index a power cut leaves out of step is built anew when the table is opened. With
+// deferred syncing (bulk work: copies) the header and the sync are left to syncAll, and to
+// closing. A rewrite touches only the index files whose key it changes: a delete, or an edit
+// of other fields, writes the table file alone.
 #pragma once
 
 #include "storage/cursor.h"
@@ -83,6 +87,8 @@ class TTableIndex {
   virtual const std::string& indexFileName() const = 0;
   // Adds the entry of record recordNumber whose bytes are record.
   virtual void insertKey(std::int32_t recordNumber, std::span<const std::uint8_t> record) = 0;
+  // Whether the two versions of a record have different key bytes.
+  virtual bool keyChanges(std::span<const std::uint8_t> oldRecord, std::span<const std::uint8_t> newRecord) const = 0;
   // Replaces the entry of record recordNumber when its key bytes changed.
   virtual void updateKey(std::int32_t recordNumber, std::span<const std::uint8_t> oldRecord,
                          std::span<const std::uint8_t> newRecord) = 0;
@@ -203,8 +209,12 @@ class TTableFile : public TPagedFile {
   // Runs write as one change of the table and its index files: on failure every file is put
   // back as it was and the error raised again.
   template <typename Write>
-  void changeAllOrNothing(Write write);
-  void rollBackAll();
+  void changeAllOrNothing(const std::vector<TTableIndex*>& indexes, Write write);
+  void rollBackAll(const std::vector<TTableIndex*>& indexes);
+  std::vector<TTableIndex*> allIndexes() const;
+  // Stores today's date, the record count and the auto-increment values in the header buffer and
+  // writes the header (without the end marker).
+  void writeHeaderOnly();
   std::int32_t heldCount() const;
   std::int32_t holdAppend(std::span<const std::uint8_t> buffer);
   // Writes whole records after the last one and keeps the index files in step (appendRecords);

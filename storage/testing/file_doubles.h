@@ -1,7 +1,8 @@
 // File systems for tests, fuzzers and benchmarks (library zoren_storage_doubles, never linked
-// into the program): files held in memory (MemoryFileSystem), and a wrapper (FailingFileSystem)
+// into the program): files held in memory (MemoryFileSystem), a wrapper (FailingFileSystem)
 // that behaves like a full disk, fails one write with an input/output error, or refuses to open
-// files, so tests can check what the engine does when the platform lets it down.
+// files, so tests can check what the engine does when the platform lets it down, and a wrapper
+// (CountingFileSystem) that counts the calls the engine makes on each file.
 #pragma once
 
 #include "storage/file.h"
@@ -85,6 +86,38 @@ class FailingFileSystem : public FileSystem {
   std::shared_ptr<Budget> budget_;
   bool failOpens_ = false;
   bool failRemoves_ = false;
+};
+
+// Wraps another file system and counts, per file path, the reads, writes and flushes made through
+// the files it opens. With flushes dropped, a flush is counted but not passed on (the same work
+// without waiting for the disk, for benchmarks).
+class CountingFileSystem : public FileSystem {
+ public:
+  struct Calls {
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t flushes = 0;
+    friend bool operator==(const Calls&, const Calls&) = default;
+  };
+
+  explicit CountingFileSystem(FileSystem& inner, bool dropFlushes = false);
+
+  // The calls made on the file at path so far (zeros for a file never opened).
+  Calls calls(const std::string& path) const;
+
+  std::unique_ptr<File> open(const std::string& path, FileAccess access) override;
+  std::unique_ptr<File> create(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  void remove(const std::string& path) override;
+  void rename(const std::string& from, const std::string& to) override;
+  void setReadOnly(const std::string& path, bool readOnly) override;
+  bool isReadOnly(const std::string& path) override;
+  std::string resolveCase(const std::string& path) override;
+
+ private:
+  FileSystem& inner_;
+  bool dropFlushes_;
+  std::shared_ptr<std::map<std::string, Calls>> calls_;
 };
 
 }  // namespace zoren::storage

@@ -209,5 +209,55 @@ TEST(SumReport, AGroupOpenedByAWrongCountingStartsNoNewPage) {
   EXPECT_EQ(report->document.pages.size(), 2u);  // Automat 1 and 2 share the first page
 }
 
+// The report over a table in index order reads the records in file order and takes the order from
+// the index; it must give what walking the rows in index order gives (here forced by a filter that
+// takes every row): sources whose keys tie (the index ignores case) interleaved by record number,
+// a deleted record, a counting without a date, count sheets, groups opened by a wrong counting.
+TEST(SumReport, ReadingInFileOrderGivesWhatWalkingTheRowsGives) {
+  CountingTable table;
+  table.add(counted("Bufet", {2026, 5, 2}, 70, 0, false));
+  table.add(counted("Automat 1", {2026, 5, 1}, 100, 10));
+  table.add(counted("AUTOMAT 1", {2026, 5, 3}, 200));
+  table.add(counted("Automat 1", {2026, 5, 4}, 300, 30));
+  table.add(countSheetRow({2026, 5, 15}, {}));
+  table.add(counted("Bufet", {2026, 5, 5}, 80, 8));
+  table.add(counted("Bufet", QDate(), 90));
+  table.add(counted("Čerpací stanice", {2026, 6, 1}, 500));
+  table.add(counted("Bufet", {2026, 5, 6}, 40));
+  table.table.setIndexName("ZDROJ");
+  ASSERT_TRUE(table.table.Locate("ZORENSUMA", {storage::FieldValue{40.0}}));
+  table.table.Delete();
+
+  const auto textsOf = [](const Document& document) {
+    std::vector<std::vector<QString>> pages;
+    for (const Page& page : document.pages) {
+      pages.emplace_back();
+      for (const TextItem* text : texts(page)) pages.back().push_back(text->text);
+    }
+    return pages;
+  };
+  for (const bool detail : {false, true}) {
+    SCOPED_TRACE(detail ? "with detail" : "without detail");
+    table.table.First();
+    const storage::TBookmark before = table.table.GetBookmark();
+    const std::optional<SumReport> read = buildSumReport(table.table, may(detail), kCzech, kPrinted);
+    EXPECT_EQ(table.table.GetBookmark(), before) << "read beside the table's rows, which stay where they were";
+    table.table.OnFilterRecord = [](storage::TDataSet&, bool& accept) { accept = true; };
+    table.table.setFiltered(true);
+    const std::optional<SumReport> walked = buildSumReport(table.table, may(detail), kCzech, kPrinted);
+    table.table.setFiltered(false);
+    ASSERT_TRUE(read && walked);
+    std::vector<std::pair<QString, qint64>> readGroups;
+    std::vector<std::pair<QString, qint64>> walkedGroups;
+    for (const SourceSum& sum : read->totals.sources) readGroups.emplace_back(sum.source, sum.cents);
+    for (const SourceSum& sum : walked->totals.sources) walkedGroups.emplace_back(sum.source, sum.cents);
+    EXPECT_EQ(readGroups, walkedGroups);
+    EXPECT_EQ(readGroups.size(), 6u) << "Automat 1 and AUTOMAT 1 interleave: three groups";
+    EXPECT_EQ(read->totals.coinCents, walked->totals.coinCents);
+    EXPECT_EQ(read->totals.banknoteCents, walked->totals.banknoteCents);
+    EXPECT_EQ(textsOf(read->document), textsOf(walked->document));
+  }
+}
+
 }  // namespace
 }  // namespace zoren::reports::testing

@@ -1,6 +1,7 @@
 // The bottom-up index builder: at sizes around the page boundaries of every level, the built
 // tree passes the full index check, holds the entries the insert path gives in the same order,
-// packs its pages, and takes later appends and rewrites through the insert path.
+// leaves room in its leaves and packs the pages above them, and takes later appends and rewrites
+// through the insert path.
 #include "storage/index_bulk_build.h"
 #include "storage/index_check.h"
 #include "storage/index_open.h"
@@ -19,9 +20,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Entries = std::vector<std::pair<IndexKey, std::int32_t>>;
 
-// A 20-byte key: 18 keys on a leaf, 19 children under an inner page.
+// A 20-byte key: 18 keys on a leaf, 19 children under an inner page; the build puts 12 keys on a
+// leaf.
 constexpr int kLeafKeys = 18;
 constexpr int kFanOut = 19;
+constexpr int kBuiltLeafKeys = 12;
 
 class IndexBulkBuildTest : public ::testing::TestWithParam<int> {
  protected:
@@ -59,9 +62,9 @@ class IndexBulkBuildTest : public ::testing::TestWithParam<int> {
   std::unique_ptr<TTableFile> table;
 };
 
-// Pages a packed tree of n entries needs.
-int packedPages(int n) {
-  int pages = std::max(1, (n + kLeafKeys - 1) / kLeafKeys);
+// Pages the built tree of n entries takes.
+int builtPages(int n) {
+  int pages = std::max(1, (n + kBuiltLeafKeys - 1) / kBuiltLeafKeys);
   int total = pages;
   while (pages > 1) {
     pages = (pages + kFanOut - 1) / kFanOut;
@@ -70,7 +73,7 @@ int packedPages(int n) {
   return total;
 }
 
-TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
+TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnFewerPages) {
   const int n = GetParam();
   auto& inserted = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/inserted.ndx", "ZDROJ", true));
   for (int r = 1; r <= n; ++r) table->appendRecord(record(r));
@@ -78,7 +81,8 @@ TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
   auto& built = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/built.ndx", "ZDROJ", true));
   EXPECT_TRUE(entriesOf(built) == entriesOf(inserted)) << "the same entries in the same order";
   expectSound(built);
-  EXPECT_EQ(fs.bytes("/db/BUILT.NDX").size(), static_cast<std::size_t>(512 * (1 + packedPages(n))));
+  EXPECT_EQ(fs.bytes("/db/BUILT.NDX").size(), static_cast<std::size_t>(512 * (1 + builtPages(n))));
+  EXPECT_EQ(bulkLeafKeys(built.layout()), kBuiltLeafKeys);
 
   // Walking and positions work on the built tree as on an inserted one.
   built.last();
@@ -87,7 +91,7 @@ TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
   inserted.prior();
   EXPECT_EQ(built.currentRecordNumber(), inserted.currentRecordNumber());
 
-  // Later changes take the insert path through full pages. A moved entry lands among its equal
+  // Later changes take the insert path, through full pages above the leaves. A moved entry lands among its equal
   // keys where the tree's shape leads it, so only the sets of entries must agree.
   for (int r = n + 1; r <= n + 40; ++r) table->appendRecord(record(r));
   if (n > 0) table->updateRecord(1, record(5));
@@ -101,12 +105,13 @@ TEST_P(IndexBulkBuildTest, BuiltTreeEqualsTheInsertedOneOnPackedPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundPageBoundaries, IndexBulkBuildTest,
-                         ::testing::Values(0, 1, kLeafKeys - 1, kLeafKeys, kLeafKeys + 1, kLeafKeys* kFanOut,
-                                           kLeafKeys* kFanOut + 1, kLeafKeys*(kFanOut + 1) + 1,
-                                           kLeafKeys* kFanOut* kFanOut, kLeafKeys* kFanOut* kFanOut + 1));
+                         ::testing::Values(0, 1, kBuiltLeafKeys - 1, kBuiltLeafKeys, kBuiltLeafKeys + 1,
+                                           kBuiltLeafKeys* kFanOut, kBuiltLeafKeys* kFanOut + 1,
+                                           kBuiltLeafKeys*(kFanOut + 1) + 1, kBuiltLeafKeys* kFanOut* kFanOut,
+                                           kBuiltLeafKeys* kFanOut* kFanOut + 1));
 
-// A packed tree has full pages on every level, so an insert splits a leaf, its parent and the
-// root at once. A crash anywhere inside (a write that stops part-way, nothing after it) leaves
+// Built leaves under a full root, one leaf filled up by inserts: the next insert there splits
+// the leaf and the root at once. A crash anywhere inside (a write that stops part-way, nothing after it) leaves
 // a file whose tree still holds every earlier entry.
 TEST(IndexBulkBuildCrashTest, ASplitThroughFullParentsNeverDropsEntriesFromTheFile) {
   MemoryFileSystem memory;
@@ -123,11 +128,15 @@ TEST(IndexBulkBuildCrashTest, ASplitThroughFullParentsNeverDropsEntriesFromTheFi
     table->setFieldValue(0, FieldType::String, bytes, testing::ascendingKey(2 * r));
     return bytes;
   };
-  constexpr int kFull = kLeafKeys * kFanOut;  // full leaves under a full root
-  for (int r = 1; r <= kFull; ++r) table->appendRecord(record(r));
+  constexpr int kBuilt = kBuiltLeafKeys * kFanOut;  // built leaves under a full root
+  for (int r = 1; r <= kBuilt; ++r) table->appendRecord(record(r));
   auto& index = dynamic_cast<TIndexFile&>(openIndex(*table, "/db/zdroj.ndx", "ZDROJ", true));
   ASSERT_EQ(index.levelCount(), 2);
+  constexpr int kFull = kBuilt + kLeafKeys - kBuiltLeafKeys;  // the middle leaf filled up
+  for (int r = kBuilt + 1; r <= kFull; ++r) table->appendRecord(record(kBuilt / 2));
+  const auto pages = memory.bytes("/db/ZDROJ.NDX").size();
   const Bytes built = memory.bytes("/db/ZDROJ.NDX");
+  ASSERT_EQ(pages, static_cast<std::size_t>(512 * (1 + kFanOut + 1))) << "no split yet";
 
   bool crashed = true;
   for (std::uint64_t mark = 0; crashed; mark += 100) {
@@ -136,7 +145,7 @@ TEST(IndexBulkBuildCrashTest, ASplitThroughFullParentsNeverDropsEntriesFromTheFi
     index.refresh();
     disk.failOneWriteAfter(mark);
     try {
-      index.insertKey(kFull + 1, record(kFull / 2));
+      index.insertKey(kFull + 1, record(kBuilt / 2));
       crashed = false;
     } catch (const StorageError&) {
       // The crash: nothing after the failed write reaches the file.

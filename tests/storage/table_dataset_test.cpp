@@ -430,27 +430,78 @@ TEST_F(TableDatasetTest, TwoHandlesAppendingInTurnKeepEveryRecordOfBoth) {
   EXPECT_EQ(walked, expected);
 }
 
-// Every post reaches the disk with the header's count current; bulk work syncs once at its end.
-TEST_F(TableDatasetTest, EachPostWaitsForTheDiskButDeferredPostsSyncOnceOnClosing) {
+// Every post reaches the disk with the header's count current, in one sync of the table: the
+// index, built anew whenever it is out of step, is synced only on closing, and a delete or an
+// edit of other fields leaves it alone. Bulk work syncs once at its end.
+TEST_F(TableDatasetTest, EachPostSyncsTheTableOnceAndLeavesTheIndexToClosing) {
   people.Open();
   const auto syncs = [&] { return std::make_pair(fs.flushes("/prog/LIDE.DBF"), fs.flushes("/prog/JMENO.NDX")); };
   const auto before = syncs();
   append("A");
-  EXPECT_EQ(syncs(), std::make_pair(before.first + 1, before.second + 1));
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 1, before.second));
   EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 1u);
   people.Edit();
   people.FieldByName("JMENO").setAsString("B");
   people.Post();
+  const auto index = fs.bytes("/prog/JMENO.NDX");
+  people.Edit();
+  people.FieldByName("CASTKA").setAsFloat(5);
+  people.Post();
   people.Delete();
-  EXPECT_EQ(syncs(), std::make_pair(before.first + 3, before.second + 3));
+  EXPECT_EQ(fs.bytes("/prog/JMENO.NDX"), index) << "neither a delete nor a non-key edit touches the index";
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 4, before.second));
 
   people.setDeferSync(true);
   for (int i = 0; i < 50; ++i) append("C" + std::to_string(i));
-  EXPECT_EQ(syncs(), std::make_pair(before.first + 3, before.second + 3));
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 4, before.second));
   EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 1u) << "the header waits for the end";
   people.Close();
-  EXPECT_EQ(syncs(), std::make_pair(before.first + 4, before.second + 4));
+  EXPECT_EQ(syncs(), std::make_pair(before.first + 5, before.second + 1));
   EXPECT_EQ(getLE32(fs.bytes("/prog/LIDE.DBF"), 4), 51u);
+}
+
+// A save with the index open, counted at the file system: the tree's path and the table's header
+// stay in memory, so a post reads at most the one byte its record replaces and a page of the
+// tree it has not met, and writes the record with the end marker, the header and one leaf.
+TEST_F(TableDatasetTest, APostWithTheIndexOpenReadsAtMostTwiceAndWritesThreeTimes) {
+  people.setDeferSync(true);
+  people.Open();
+  for (int i = 0; i < 1000; ++i) append("P" + std::to_string(i % 50));
+  people.Close();
+  fs.remove("/prog/JMENO.NDX");  // built anew from the table when it opens, as at every start
+  CountingFileSystem counting(fs);
+  TTableRegistry countingRegistry(counting, clock);
+  TTableDataset saved(countingRegistry);
+  configure(saved);
+  saved.Open();
+  // Reads and writes of both files; flushes of the table, then of the index, side by side.
+  const auto post = [&](const std::string& name) {
+    const auto calls = [&] {
+      const auto table = counting.calls("/prog/LIDE.DBF");
+      const auto index = counting.calls("/prog/JMENO.NDX");
+      return CountingFileSystem::Calls{table.reads + index.reads, table.writes + index.writes,
+                                       table.flushes * 1000 + index.flushes};
+    };
+    const auto before = calls();
+    saved.Append();
+    saved.FieldByName("JMENO").setAsString(name);
+    saved.Post();
+    const auto after = calls();
+    return CountingFileSystem::Calls{after.reads - before.reads, after.writes - before.writes,
+                                     after.flushes - before.flushes};
+  };
+  post("P7");
+  for (const char* name : {"P7", "P7", "P31", "P31"}) {
+    SCOPED_TRACE(name);
+    const auto calls = post(name);
+    EXPECT_LE(calls.reads, 2u);
+    EXPECT_EQ(calls.writes, 3u);
+    EXPECT_EQ(calls.flushes, 1000u) << "one sync of the table, none of the index";
+  }
+  saved.Close();
+  people.Open();
+  people.setIndexName("JMENO");
+  EXPECT_EQ(names().size(), 1005u);
 }
 
 TEST_F(TableDatasetTest, AFileCutShortOpensWithTheRecordsThereAndSaysHowManyOnce) {

@@ -170,6 +170,9 @@ class RecordingIndex : public TTableIndex {
   void insertKey(std::int32_t n, std::span<const std::uint8_t> record) override {
     log_.push_back("insert " + std::to_string(n) + " " + key(record));
   }
+  bool keyChanges(std::span<const std::uint8_t> oldRecord, std::span<const std::uint8_t> newRecord) const override {
+    return key(oldRecord) != key(newRecord);
+  }
   void updateKey(std::int32_t n, std::span<const std::uint8_t> oldRecord,
                  std::span<const std::uint8_t> newRecord) override {
     log_.push_back("update " + std::to_string(n) + " " + key(oldRecord) + "->" + key(newRecord));
@@ -195,6 +198,9 @@ TEST_F(TableFileTest, AppendsAndUpdatesKeepEveryOpenIndexInStep) {
   table->addIndex(std::make_unique<RecordingIndex>(log));
   table->appendRecord(record(*table, "ADAM"));
   table->updateRecord(1, record(*table, "ALOIS"));
+  Bytes deleted = record(*table, "ALOIS");
+  deleted[0] = kDeletedRecord;
+  table->updateRecord(1, deleted);  // the key stays: the index is not told
   EXPECT_EQ(log, (std::vector<std::string>{"insert 1 ADAM ", "update 1 ADAM ->ALOIS"}));
   EXPECT_NE(table->findIndex("/db/jmeno.ndx"), nullptr);
   EXPECT_EQ(table->findIndex("/db/TYP.NDX"), nullptr);
