@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,16 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_EQ(ucpani.minimum(), 1);
     EXPECT_EQ(ucpani.maximum(), 255);
     EXPECT_EQ(ucpani.findChild<QLineEdit*>()->maxLength(), 3);
-    ucpani.setValue(60);
+    // Typing past the maximum holds the value at the maximum; the last digit is not dropped.
+    for (const char* typed : {"300", "256", "999"}) {
+      SCOPED_TRACE(typed);
+      ucpani.selectAll();
+      QTest::keyClicks(&ucpani, QString::fromLatin1(typed));
+      EXPECT_EQ(ucpani.value(), 255);
+      EXPECT_EQ(rig.settings.number(Setting::ucpani), 255);
+    }
+    ucpani.selectAll();
+    QTest::keyClicks(&ucpani, QStringLiteral("60"));
     EXPECT_EQ(rig.settings.number(Setting::ucpani), 60);
     EXPECT_EQ(child<QSpinBox>(window, "dobareverse").maximum(), 50);
     EXPECT_TRUE(child<QSpinBox>(window, "dobareverse").findChild<QLineEdit*>()->isReadOnly());
