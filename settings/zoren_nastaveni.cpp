@@ -7,6 +7,7 @@
 #include "link/link_supervisor.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "platform/settings_store.h"
 #include "records/table_copy.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
@@ -109,7 +110,7 @@ void ZorenNastaveni::Button7Click() {
 }
 
 bool ZorenNastaveni::FormCloseQuery() {
-  if (!saveSettings(settings_, store_)) dialogs_.error(kCannotSave);
+  if (!saveSettings(settings_, store_)) dialogs_.error(platform::notWrittenMessage(kCannotSave, store_));
   bool keepOpen = false;
   if (settings_.text(Setting::Edit1) != settings_.text(Setting::Edit2)) {
     dialogs_.inform(kPasswordNotVerified);
