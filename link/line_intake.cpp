@@ -102,6 +102,7 @@ void LineIntake::handleLine(const QByteArray& content) {
   }
   state_.lastReceivedLine = content;
   state_.silenceCounter = 0;
+  ++state_.linesReceived;
 
   const qsizetype n = content.size();
   if (n >= 3 && content.at(0) == 'O' && content.at(2) == 'K') return;  // acknowledgement

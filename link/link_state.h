@@ -19,6 +19,8 @@ struct LinkState {
   QByteArray lastReceivedLine;
   // The machine's version line ("Verze komunikačního protokolu"), as last received.
   QString versionLine;
+  // Complete lines received since the start, so that a step can tell whether the machine spoke.
+  quint64 linesReceived = 0;
 
   [[nodiscard]] bool isFirstRun() const { return firstRunMarker == QLatin1String("0"); }
 };

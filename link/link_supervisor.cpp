@@ -81,10 +81,13 @@ void LinkSupervisor::OpenLink() {
   CheckLink();
 }
 
-void LinkSupervisor::CheckLink() {
+bool LinkSupervisor::CheckLink() {
+  const quint64 linesBefore = state_.linesReceived;
   cteni_->showModal();
+  const bool answered = state_.linesReceived != linesBefore;
   if (state_.lastReceivedLine.isEmpty()) dialogs_.error(kMachineNeverHeard);
   sumCheck();
+  return answered;
 }
 
 void LinkSupervisor::sumCheck() {

@@ -139,10 +139,15 @@ void SettingsTransfer::finish() {
     if (const auto coinValue = wholeNumber(settings_.text(coinValueOf(channel)))) record.coinValue = *coinValue;
     if (const auto capacity = wholeNumber(settings_.text(capacityOf(channel)))) record.hopperCapacity = *capacity;
   }
-  link_.CheckLink();
-  marks_.fill(false);
+  const bool answered = link_.CheckLink();
+  if (answered) {
+    marks_.fill(false);
+  } else {
+    nastavzorenEnabled_ = true;
+  }
   counting_.takeBaselines();
   changed();
+  if (!answered) dialogs_.warn(kNoReply);
   if (afterTransfer_) std::exchange(afterTransfer_, {})();
 }
 
