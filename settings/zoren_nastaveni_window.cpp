@@ -1,5 +1,6 @@
 #include "settings/zoren_nastaveni_window.h"
 
+#include "platform/qt/dialog_frame.h"
 #include "settings/settings_record.h"
 #include "settings/zoren_nastaveni.h"
 #include "ui/common_window.h"
@@ -107,8 +108,8 @@ QLabel* caption(const QString& text, QWidget* parent) {
 Tzorennastaveni::Tzorennastaveni(ZorenNastaveni& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("zorennastaveni"));
   setWindowTitle(ZorenNastaveni::kCaption);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+  platform::DialogFrame::install(*this, platform::CaptionButtons::None);
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_TRUE(window.isModal());
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nastavení zorenu"));
+    // The console's own frame without caption buttons: none that a window manager could add.
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(child<QLabel>(window, "DialogFrameTitle").text(), QStringLiteral("Nastavení zorenu"));
+    EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("DialogFrameClose")), nullptr);
 
     // The channel columns U … Z from left to right, showing the record.
     const char* coinValues[] = {"uh", "vh", "wh", "xh", "yh", "zh"};
