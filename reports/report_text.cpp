@@ -2,6 +2,12 @@
 
 namespace zoren::reports {
 
+QString plainNumber(double value, int decimals, const QLocale& locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'f', decimals);
+}
+
 QString shortDate(const QLocale& locale, const QDate& date) {
   if (!date.isValid()) return {};
   QString format = locale.dateFormat(QLocale::ShortFormat);
