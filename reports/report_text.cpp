@@ -8,6 +8,10 @@ QString plainNumber(double value, int decimals, const QLocale& locale) {
   return plain.toString(value, 'f', decimals);
 }
 
+QString numericDate(const QDate& date) {
+  return date.isValid() ? date.toString(QStringLiteral("d.M.yyyy")) : QString();
+}
+
 QString shortDate(const QLocale& locale, const QDate& date) {
   if (!date.isValid()) return {};
   QString format = locale.dateFormat(QLocale::ShortFormat);
