@@ -82,9 +82,9 @@ void LinkSupervisor::OpenLink() {
 }
 
 bool LinkSupervisor::CheckLink() {
-  const quint64 linesBefore = state_.linesReceived;
+  const quint64 repliesBefore = state_.repliesReceived;
   cteni_->showModal();
-  const bool answered = state_.linesReceived != linesBefore;
+  const bool answered = state_.repliesReceived != repliesBefore;
   if (state_.lastReceivedLine.isEmpty()) dialogs_.error(kMachineNeverHeard);
   sumCheck();
   return answered;

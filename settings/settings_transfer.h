@@ -16,9 +16,9 @@
 // The end of the transfer: `Timer1` off and the progress panel hidden; every channel record takes
 // the coin value and capacity of its edits; CheckLink (2.5 s of queries, replies decoded as they
 // come); marks cleared; baselines taken. A reply that differs from what was sent changes the
-// setting again, so "NASTAV" is enabled once more (with every mark clear). When no line at all
-// came back during the queries (a machine that stopped answering, a closed port), the machine may
-// not have taken the changes: the marks stay, "NASTAV" is enabled again to send them anew, and the
+// setting again, so "NASTAV" is enabled once more (with every mark clear). When no reply came back
+// to the queries (a machine that stopped answering, a closed port), the machine may not have
+// taken the changes: the marks stay, "NASTAV" is enabled again to send them anew, and the
 // operator is warned "Stroj neodpověděl; nastavení nemusí být převzato.".
 //
 // Nothing waits for the machine. A channel whose coin value or capacity cannot be put into its

@@ -236,20 +236,21 @@ TEST(SettingsTransfer, WithThePortClosedTheCommandsAreOnlyLoggedAndTheReadBackAn
   EXPECT_EQ(rig.dialogs.texts().first(), QStringLiteral("Stroj neodpověděl; nastavení nemusí být převzato."));
 }
 
-// A machine that stops answering after the lines went out: the read-back brings nothing, the
-// operator is told, and "NASTAV" sends the same changes again once the machine answers.
+// A machine that stops answering after the lines went out (its count reports still come): the
+// read-back brings no reply, the operator is told, and "NASTAV" sends the same changes again once
+// the machine answers.
 TEST(SettingsTransfer, AReadBackThatNoReplyAnswersIsReportedAndNastavStaysEnabled) {
   NastaveniRig rig;
   rig.openWindow([&] {
     rig.nastaveni.spinEditChanged(Setting::ucpani, 60);
     rig.nastaveni.nastavzorenClick();
-    rig.after(900, [&] { rig.machine.setSilent(true); });
+    rig.after(900, [&] { rig.machine.setIgnoreQueries(true); });
     rig.after(4000, [&] {
       ASSERT_EQ(rig.dialogs.texts(), QStringList{QStringLiteral("Stroj neodpověděl; nastavení nemusí být převzato.")});
       EXPECT_EQ(rig.dialogs.shown()[0].icon, platform::DialogIcon::Warning);
       EXPECT_TRUE(rig.nastaveni.nastavzorenEnabled());
       EXPECT_FALSE(rig.nastaveni.transfer().panelVisible());
-      rig.machine.setSilent(false);
+      rig.machine.setIgnoreQueries(false);
       rig.commandsSinceLastLook();
       rig.nastaveni.nastavzorenClick();
     });
