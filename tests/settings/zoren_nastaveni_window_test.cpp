@@ -44,6 +44,10 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(child<QLabel>(window, "DialogFrameTitle").text(), QStringLiteral("Nastavení zorenu"));
     EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("DialogFrameClose")), nullptr);
+    // Minimised all the same (a window manager's key), it comes straight back.
+    window.showMinimized();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
 
     // The channel columns U … Z from left to right, showing the record.
     const char* coinValues[] = {"uh", "vh", "wh", "xh", "yh", "zh"};
