@@ -66,7 +66,9 @@ void Komunikace::close() {
   updateLineStatePolling();
   changed();
   platform::storeSerialSettings(store_, kPortSettingsKey, port_.settings());
-  if (!store_.sync()) dialogs_.warn(QStringLiteral("Nastavení portu se nepodařilo uložit."));
+  if (!store_.sync()) {
+    dialogs_.warn(platform::notWrittenMessage(QStringLiteral("Nastavení portu se nepodařilo uložit."), store_));
+  }
 }
 
 void Komunikace::ConnectClick(bool down) {

@@ -2,6 +2,7 @@
 
 #include "link/komunikace.h"
 #include "link/port_setup_window.h"
+#include "platform/qt/dialog_frame.h"
 #include "ui/common_window.h"
 
 #include <QCloseEvent>
@@ -62,7 +63,8 @@ TKomunikace::TKomunikace(Komunikace& logic, platform::Scheduler& scheduler, QWid
     : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("Komunikace"));
   setWindowTitle(Komunikace::caption());
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+  platform::DialogFrame::install(*this, platform::CaptionButtons::None);
 
   terminal_ = new QPlainTextEdit(this);
   terminal_->setObjectName(QStringLiteral("Terminal"));

@@ -127,9 +127,12 @@ void LineIntake::handleLine(const QByteArray& content) {
   if (n >= 3 && content.at(0) == 'O' && content.at(2) == 'K') return;  // acknowledgement
   if (n >= 3 && content.at(0) == '=' && content.at(2) == '=') {
     state_.versionLine = textOf(content);
+    ++state_.repliesReceived;
     return;
   }
-  if (LineChecksumOk(content)) handleDataLine(content);
+  if (!LineChecksumOk(content)) return;
+  if (content.at(0) != 'U' && content.at(0) != 'M') ++state_.repliesReceived;
+  handleDataLine(content);
 }
 
 void LineIntake::handleDataLine(const QByteArray& line) {

@@ -19,6 +19,10 @@ struct LinkState {
   QByteArray lastReceivedLine;
   // The machine's version line ("Verze komunikačního protokolu"), as last received.
   QString versionLine;
+  // Replies to queries received since the start (the version line and the settings replies; not
+  // the count and motor reports the machine sends of itself, not acknowledgements), so that a
+  // step can tell whether the machine answered its queries.
+  quint64 repliesReceived = 0;
 
   [[nodiscard]] bool isFirstRun() const { return firstRunMarker == QLatin1String("0"); }
 };

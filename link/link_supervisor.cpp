@@ -81,10 +81,13 @@ void LinkSupervisor::OpenLink() {
   CheckLink();
 }
 
-void LinkSupervisor::CheckLink() {
+bool LinkSupervisor::CheckLink() {
+  const quint64 repliesBefore = state_.repliesReceived;
   cteni_->showModal();
+  const bool answered = state_.repliesReceived != repliesBefore;
   if (state_.lastReceivedLine.isEmpty()) dialogs_.error(kMachineNeverHeard);
   sumCheck();
+  return answered;
 }
 
 void LinkSupervisor::sumCheck() {

@@ -95,8 +95,9 @@ class LinkSupervisor final : public PortControl, public platform::Observable {
   // The start-up queries (the query window, 2.5 s), the message for a machine never heard, and
   // the sum check: when the money total exceeds the sum base the operator is asked whether to
   // reset the sum, and Yes sends "R=S". A sum that overflows abandons the check with an error
-  // message and sends nothing; CheckLink always returns normally.
-  void CheckLink();
+  // message and sends nothing; CheckLink always returns normally. True when the machine answered
+  // one of the queries while they went out.
+  bool CheckLink();
 
   // One tick of the watchdog `Timer1`.
   void Timer1Timer();

@@ -20,6 +20,15 @@ class SettingsStore {
 
   // Writes what was set to lasting storage; false when the store could not be written.
   virtual bool sync() = 0;
+
+  // Where the values are kept, to be named when they could not be written: the settings file,
+  // or the registry on Windows.
+  [[nodiscard]] virtual QString location() const = 0;
 };
+
+// The message for values that could not be written to `store`: `message`, then where they were to go.
+inline QString notWrittenMessage(const QString& message, const SettingsStore& store) {
+  return message + QStringLiteral("\r") + store.location();
+}
 
 }  // namespace zoren::platform

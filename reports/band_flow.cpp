@@ -9,6 +9,11 @@ Band& Band::text(const QRectF& rect, const QString& text, const TextStyle& style
   return *this;
 }
 
+Band& Band::figure(const QRectF& rect, const QString& text, const TextStyle& style, Align align) {
+  items.emplace_back(TextItem{rect, text, style, align, false, true});
+  return *this;
+}
+
 Band& Band::line(QPointF from, QPointF to, double widthMm) {
   items.emplace_back(LineItem{from, to, widthMm});
   return *this;

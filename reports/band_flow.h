@@ -22,6 +22,8 @@ struct Band {
 
   Band& text(const QRectF& rect, const QString& text, const TextStyle& style, Align align = Align::Left,
              bool framed = false);
+  // A number or a date: drawn smaller rather than shortened when wider than its box.
+  Band& figure(const QRectF& rect, const QString& text, const TextStyle& style, Align align = Align::Right);
   Band& line(QPointF from, QPointF to, double widthMm = 0.25);
   Band& area(const QRectF& rect, std::optional<int> grey, bool framed);
 };

@@ -59,12 +59,14 @@ TextStyle arial(double points, bool bold = false, std::uint32_t colour = kBlack)
 enum class Align { Left, Center, Right };
 
 // A text in its box: one line, vertically centred, shortened with "…" when it is wider than the box.
+// A figure (a number, a date) is never shortened: wider than its box, it is drawn smaller.
 struct TextItem {
   QRectF rect;
   QString text;
   TextStyle style;
   Align align = Align::Left;
   bool framed = false;  // a thin frame around the box
+  bool figure = false;  // drawn smaller rather than shortened
 };
 
 struct LineItem {

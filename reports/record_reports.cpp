@@ -156,33 +156,42 @@ Document buildWorkersList(storage::TDataSet& workers, const QLocale& locale, con
 
 namespace {
 
-// The listing's columns: title, share of the width, alignment.
+// The listing's columns, across the printable width of 175 mm: title, width, alignment. The
+// columns of sums hold a total of tens of millions with its decimals ("34317677,00") in the bold
+// face of the summary, the date column a numeric date ("13.12.2026"), the piece columns a count
+// of five digits; a wider figure is drawn smaller, never shortened. The note, which no column
+// could hold, has a line of its own under its record.
 struct ListingColumn {
   const char* title;
   double widthMm;
   bool number;
 };
-constexpr std::array<ListingColumn, 14> kListingColumns{{
+constexpr double kPieceColumnMm = 49.0 / 6;
+constexpr std::array<ListingColumn, 13> kListingColumns{{
     {"výběr", 15, false},
-    {"zdroj mincí", 22, false},
-    {"pracovník", 18, false},
-    {"mince", 15, true},
-    {"bankovky", 14, true},
-    {"celkem", 15, true},
-    {"inventura", 14, true},
-    {"", 7, true},
-    {"", 7, true},
-    {"", 7, true},
-    {"", 7, true},
-    {"", 7, true},
-    {"", 7, true},
-    {"poznámka", 20, false},
+    {"zdroj mincí", 25, false},
+    {"pracovník", 16, false},
+    {"mince", 17.5, true},
+    {"bankovky", 17.5, true},
+    {"celkem", 17.5, true},
+    {"inventura", 17.5, true},
+    {"", kPieceColumnMm, true},
+    {"", kPieceColumnMm, true},
+    {"", kPieceColumnMm, true},
+    {"", kPieceColumnMm, true},
+    {"", kPieceColumnMm, true},
+    {"", kPieceColumnMm, true},
 }};
+constexpr std::size_t kFirstPieceColumn = 7;
+constexpr std::size_t kSourceColumn = 1;
+// Room left at the right of every cell, so that neighbouring values never touch.
+constexpr double kCellGapMm = 0.8;
+constexpr double kLineMm = 4.2;
 
 QRectF cell(std::size_t column, double top, double height) {
   double x = 0;
   for (std::size_t k = 0; k < column; ++k) x += kListingColumns[k].widthMm;
-  return QRectF(x, top, kListingColumns[column].widthMm, height);
+  return QRectF(x, top, kListingColumns[column].widthMm - kCellGapMm, height);
 }
 
 qint64 cents(const storage::TField& field) { return std::llround(field.AsFloat() * 100.0); }
@@ -190,8 +199,8 @@ qint64 cents(const storage::TField& field) { return std::llround(field.AsFloat()
 }  // namespace
 
 Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, const QDateTime& printedAt) {
-  const auto amount = [&locale](qint64 value) { return locale.toString(static_cast<double>(value) / 100.0, 'f', 2); };
-  const auto whole = [&locale](double value) { return locale.toString(std::nearbyint(value), 'f', 0); };
+  const auto amount = [&locale](qint64 value) { return plainNumber(static_cast<double>(value) / 100.0, 2, locale); };
+  const auto whole = [&locale](double value) { return plainNumber(std::nearbyint(value), 0, locale); };
   PageFrame frame;
   frame.format = PageFormat::a4(10);
   frame.format.marginsMm.setLeft(25);
@@ -206,12 +215,14 @@ Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, 
     band.heightMm = 10;
     band.area(QRectF(0, 0, width, 9.5), 210, false);
     const TextStyle small = arial(7, true);
-    band.text(QRectF(cell(7, 0, 4).left(), 0, 42, 4), QStringLiteral("počty kusů mincí pro hodnoty:"), small,
+    band.text(cell(kSourceColumn, 0, 4), QStringLiteral("poznámka"), small);
+    const double pieces = cell(kFirstPieceColumn, 0, 4).left();
+    band.text(QRectF(pieces, 0, width - pieces, 4), QStringLiteral("počty kusů mincí pro hodnoty:"), small,
               Align::Center);
     for (std::size_t k = 0; k < kListingColumns.size(); ++k) {
       QString title = QString::fromUtf8(kListingColumns[k].title);
-      if (k >= 7 && k < 13 && counting.Active() && !counting.IsEmpty()) {
-        title = whole(counting.FieldByName(counting_table::kCoinValues[k - 7]).AsFloat());
+      if (k >= kFirstPieceColumn && counting.Active() && !counting.IsEmpty()) {
+        title = whole(counting.FieldByName(counting_table::kCoinValues[k - kFirstPieceColumn]).AsFloat());
       }
       band.text(cell(k, 4.5, 4.5), title, small, kListingColumns[k].number ? Align::Right : Align::Left);
     }
@@ -237,31 +248,33 @@ Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, 
         BandFlow& flow = *flowAtFirst;
         const TextStyle detail = arial(8);
         Band band;
-        band.heightMm = 4.2;
+        band.heightMm = kLineMm;
         const qint64 rowCoins = cents(counting.FieldByName(counting_table::kZorensuma));
         const qint64 rowBanknotes = cents(counting.FieldByName(counting_table::kBankovky));
         const qint64 rowInventory = cents(counting.FieldByName(counting_table::kInventura));
         coins += rowCoins;
         banknotes += rowBanknotes;
         inventory += rowInventory;
-        const std::array<QString, 14> texts{
-            shortDate(locale, records::dateOf(counting.FieldByName(counting_table::kDatWorker))),
-            textOf(counting, counting_table::kZdroj),
-            textOf(counting, counting_table::kPoridil),
+        band.figure(cell(0, 0, kLineMm), numericDate(records::dateOf(counting.FieldByName(counting_table::kDatWorker))),
+                    detail, Align::Left);
+        band.text(cell(1, 0, kLineMm), textOf(counting, counting_table::kZdroj), detail);
+        band.text(cell(2, 0, kLineMm), textOf(counting, counting_table::kPoridil), detail);
+        const std::array<QString, 4> amounts{
             amount(rowCoins),
             amount(rowBanknotes),
-            locale.toString(counting.FieldByName(counting_table::kPlusbank).AsFloat(), 'f', 2),
+            plainNumber(counting.FieldByName(counting_table::kPlusbank).AsFloat(), 2, locale),
             amount(rowInventory),
-            whole(counting.FieldByName(counting_table::kPieces[0]).AsFloat()),
-            whole(counting.FieldByName(counting_table::kPieces[1]).AsFloat()),
-            whole(counting.FieldByName(counting_table::kPieces[2]).AsFloat()),
-            whole(counting.FieldByName(counting_table::kPieces[3]).AsFloat()),
-            whole(counting.FieldByName(counting_table::kPieces[4]).AsFloat()),
-            whole(counting.FieldByName(counting_table::kPieces[5]).AsFloat()),
-            textOf(counting, counting_table::kPoznamka),
         };
-        for (std::size_t k = 0; k < texts.size(); ++k) {
-          band.text(cell(k, 0, 4.2), texts[k], detail, kListingColumns[k].number ? Align::Right : Align::Left);
+        for (std::size_t k = 0; k < amounts.size(); ++k) band.figure(cell(3 + k, 0, kLineMm), amounts[k], detail);
+        for (std::size_t k = 0; k < counting_table::kPieces.size(); ++k) {
+          band.figure(cell(kFirstPieceColumn + k, 0, kLineMm),
+                      whole(counting.FieldByName(counting_table::kPieces[k]).AsFloat()), detail);
+        }
+        const QString note = textOf(counting, counting_table::kPoznamka).trimmed();
+        if (!note.isEmpty()) {
+          const double left = cell(kSourceColumn, 0, 0).left();
+          band.text(QRectF(left, kLineMm, flow.columnWidth() - left, kLineMm), note, detail);
+          band.heightMm += kLineMm;
         }
         flow.place(band);
       });
@@ -271,10 +284,10 @@ Document buildListingReport(storage::TDataSet& counting, const QLocale& locale, 
   summary.area(QRectF(0, 1, flow.columnWidth(), 6), std::nullopt, true);
   const TextStyle total = arial(8, true, kRed);
   summary.text(QRectF(1, 1, 40, 6), QStringLiteral("Celkem:"), total);
-  summary.text(cell(3, 1, 6), amount(coins), total, Align::Right);
-  summary.text(cell(4, 1, 6), amount(banknotes), total, Align::Right);
-  summary.text(cell(5, 1, 6), amount(coins + banknotes), total, Align::Right);
-  summary.text(cell(6, 1, 6), amount(inventory), total, Align::Right);
+  summary.figure(cell(3, 1, 6), amount(coins), total);
+  summary.figure(cell(4, 1, 6), amount(banknotes), total);
+  summary.figure(cell(5, 1, 6), amount(coins + banknotes), total);
+  summary.figure(cell(6, 1, 6), amount(inventory), total);
   flow.place(summary);
   return flow.finish(kListingTitle);
 }

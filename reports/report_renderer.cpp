@@ -15,6 +15,9 @@ namespace zoren::reports {
 namespace {
 
 constexpr int kPdfResolution = 1200;
+// A figure made smaller is made a little smaller still, so that rounding of the face's size never
+// leaves it wider than its box.
+constexpr double kFigureFitMargin = 0.97;
 
 QRectF toDevice(const QRectF& mm, double dotsPerMm) {
   return {mm.left() * dotsPerMm, mm.top() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm};
@@ -51,14 +54,20 @@ void draw(QPainter& painter, const TextItem& item, double dotsPerMm) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
   }
-  const QFont font = fontOf(item.style);
-  painter.setFont(font);
-  painter.setPen(QColor::fromRgb(item.style.colour));
-  // A framed text keeps a small inner margin; text wider than its box is shortened with "…".
+  // A framed text keeps a small inner margin; text wider than its box is shortened with "…", a
+  // figure is drawn smaller until it fits.
   const double inset = item.framed ? 0.8 * dotsPerMm : 0;
   const QRectF inner = box.adjusted(inset, 0, -inset, 0);
-  const QString shown =
-      QFontMetricsF(font, painter.device()).elidedText(item.text, Qt::ElideRight, inner.width() + 0.5);
+  QFont font = fontOf(item.style);
+  QString shown = item.text;
+  const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(item.text);
+  if (item.figure && width > inner.width()) {
+    font.setPointSizeF(item.style.pointSize * inner.width() / width * kFigureFitMargin);
+  } else if (!item.figure) {
+    shown = QFontMetricsF(font, painter.device()).elidedText(item.text, Qt::ElideRight, inner.width() + 0.5);
+  }
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgb(item.style.colour));
   painter.drawText(inner, static_cast<int>(alignmentOf(item.align) | Qt::TextSingleLine), shown);
 }
 

@@ -2,6 +2,16 @@
 
 namespace zoren::reports {
 
+QString plainNumber(double value, int decimals, const QLocale& locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'f', decimals);
+}
+
+QString numericDate(const QDate& date) {
+  return date.isValid() ? date.toString(QStringLiteral("d.M.yyyy")) : QString();
+}
+
 QString shortDate(const QLocale& locale, const QDate& date) {
   if (!date.isValid()) return {};
   QString format = locale.dateFormat(QLocale::ShortFormat);

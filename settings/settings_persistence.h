@@ -28,7 +28,8 @@ void restoreSettings(SettingsRecord& record, const platform::SettingsStore& stor
 // Writes every stored value and "FormVersion"; false when the store could not be written.
 bool saveSettings(const SettingsRecord& record, platform::SettingsStore& store);
 
-// The record and its store over one run: restoring starts a stretch in which nothing is saved;
+// The record and its store over one run, the one way every restore and save of the record takes
+// (the start, the settings window, the end): restoring starts a stretch in which nothing is saved;
 // saving ends it. At the program's end the record is saved when it was not saved since the last
 // restore, so that what the operator set, what the machine reported and the reset question's
 // switch outlive the run even when the settings window was never closed.
@@ -43,6 +44,7 @@ class SettingsKeeper {
   // The program ends: saves unless saved since the last restore. False when a save failed.
   bool saveAtEnd();
   [[nodiscard]] bool savedSinceRestore() const { return savedSinceRestore_; }
+  [[nodiscard]] const platform::SettingsStore& store() const { return store_; }
 
  private:
   SettingsRecord& record_;

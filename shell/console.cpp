@@ -57,7 +57,7 @@ Console::Console(const ConsolePlatform& platform)
       wizard_(counting_, commands_, linkState_, scheduler_, dialogs_),
       copier_(countingTable_, copyTable_, progress_, scheduler_, dialogs_, [this] { return counting_.motorRuns(); }),
       zorennastaveni_(settings::NastaveniParts{settings_, commands_, supervisor_, counting_, scheduler_, dialogs_},
-                      settings::NastaveniServices{store_, linkState_, copier_, locale_}),
+                      settings::NastaveniServices{settingsKeeper_, linkState_, copier_, locale_}),
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
       countSheet_(reports::CountSheetServices{

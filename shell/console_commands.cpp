@@ -163,9 +163,9 @@ void Console::endProgram() {
   log_.close(scheduler_.now());
   closeTables();
   if (!settingsKeeper_.saveAtEnd() || !settings::saveMainWindowValues(windowValues_, store_)) {
-    dialogs_.error(
-        QStringLiteral("Nastavení se nepodařilo uložit; příští spuštění začne s nastavením "
-                       "uloženým naposledy."));
+    dialogs_.error(platform::notWrittenMessage(
+        QStringLiteral("Nastavení se nepodařilo uložit; příští spuštění začne s nastavením uloženým naposledy."),
+        store_));
   }
   ended_ = true;
   login_.hide();

@@ -20,9 +20,8 @@ void Vstup::show() {
 void Vstup::FormShow() {
   picked_.clear();
   password_.clear();
-  // The password first: typed at once, the administrator's password logs in with no worker
-  // picked; typed into the worker list it would search the names and be lost.
-  focus_ = Focus::Password;
+  // The worker first; picking one moves the focus on to the password.
+  focus_ = Focus::WorkerList;
   changed();
 }
 

@@ -36,7 +36,7 @@ class Vstup : public platform::Observable {
   // `workers` is the open workers table in name order; `administratorPassword` gives `Edit2`.
   Vstup(storage::TTableDataset& workers, platform::Dialogs& dialogs, std::function<QString()> administratorPassword);
 
-  // On show: no worker picked, the password empty, the focus on the password.
+  // On show: no worker picked, the password empty, the focus on the worker list.
   void FormShow();
   // The names in the list (`DBLookupComboBox1`), in name order.
   [[nodiscard]] QStringList workerNames() const;

@@ -1,6 +1,7 @@
 #include "admin/records/dataset_model.h"
 
 #include "records/field_dates.h"
+#include "reports/report_text.h"
 
 #include <QFont>
 
@@ -43,7 +44,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   const auto type = value.typeId();
   switch (role) {
     case Qt::DisplayRole:
-      if (type == QMetaType::Double) return locale_.toString(value.toDouble(), 'f', 2);
+      // Numbers go out as finished texts, so that no view adds group separators to them.
+      if (type == QMetaType::Double) return reports::plainNumber(value.toDouble(), 2, locale_);
+      if (type == QMetaType::LongLong) return QString::number(value.toLongLong());
       if (type == QMetaType::QDate) return locale_.toString(value.toDate(), QStringLiteral("d.M.yyyy"));
       if (type == QMetaType::Bool) return {};
       return value;

@@ -11,6 +11,7 @@
 #include "records/table_fields.h"
 #include "reports/record_reports.h"
 #include "reports/report_preview.h"
+#include "reports/report_text.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
 
@@ -27,7 +28,7 @@ QString text(const storage::TDataSet& table, const char* field) {
 }
 
 QString number(const storage::TDataSet& table, const std::string& field, const QLocale& locale, int decimals) {
-  return locale.toString(table.FieldByName(field).AsFloat(), 'f', decimals);
+  return reports::plainNumber(table.FieldByName(field).AsFloat(), decimals, locale);
 }
 
 }  // namespace

@@ -126,10 +126,15 @@ void SettingsTransfer::finish() {
   // An edit that holds no channel number leaves its channel as it was, and the read-back below
   // brings the machine's own value anyway.
   counting_.takeChannelSettings();
-  link_.CheckLink();
-  marks_.fill(false);
+  const bool answered = link_.CheckLink();
+  if (answered) {
+    marks_.fill(false);
+  } else {
+    nastavzorenEnabled_ = true;
+  }
   counting_.takeBaselines();
   changed();
+  if (!answered) dialogs_.warn(kNoReply);
   if (afterTransfer_) std::exchange(afterTransfer_, {})();
 }
 

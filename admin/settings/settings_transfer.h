@@ -16,7 +16,10 @@
 // The end of the transfer: `Timer1` off and the progress panel hidden; every channel record takes
 // the coin value and capacity of its edits; CheckLink (2.5 s of queries, replies decoded as they
 // come); marks cleared; baselines taken. A reply that differs from what was sent changes the
-// setting again, so "NASTAV" is enabled once more (with every mark clear).
+// setting again, so "NASTAV" is enabled once more (with every mark clear). When no reply came back
+// to the queries (a machine that stopped answering, a closed port), the machine may not have
+// taken the changes: the marks stay, "NASTAV" is enabled again to send them anew, and the
+// operator is warned "Stroj neodpověděl; nastavení nemusí být převzato.".
 //
 // Nothing waits for the machine. A channel whose coin value or capacity cannot be put into its
 // line gets a message naming the value, and its line is not sent; the other ticks go on. Closing
@@ -65,6 +68,7 @@ class SettingsTransfer final : public platform::Observable {
   static constexpr int kTickMs = 100;
   static constexpr int kProgressStep = 10;
   inline static const QString kSent = QStringLiteral("PŘÍKAZ ODESLÁN");  // `cosedeje` during a transfer
+  inline static const QString kNoReply = QStringLiteral("Stroj neodpověděl; nastavení nemusí být převzato.");
 
   explicit SettingsTransfer(const NastaveniParts& parts);
   ~SettingsTransfer();

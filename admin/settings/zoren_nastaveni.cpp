@@ -7,6 +7,7 @@
 #include "link/link_supervisor.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "platform/settings_store.h"
 #include "records/table_copy.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
@@ -34,7 +35,7 @@ ZorenNastaveni::ZorenNastaveni(const NastaveniParts& parts, const NastaveniServi
       counting_(parts.counting),
       scheduler_(parts.scheduler),
       dialogs_(parts.dialogs),
-      store_(services.store),
+      keeper_(services.keeper),
       linkState_(services.linkState),
       copier_(services.copier),
       locale_(services.locale),
@@ -60,7 +61,7 @@ void ZorenNastaveni::settingChanged(Setting setting) {
 }
 
 void ZorenNastaveni::showModal() {
-  restoreSettings(settings_, store_);
+  keeper_.restore();
   visible_ = true;
   FormActivate();
   changed();
@@ -109,7 +110,7 @@ void ZorenNastaveni::Button7Click() {
 }
 
 bool ZorenNastaveni::FormCloseQuery() {
-  if (!saveSettings(settings_, store_)) dialogs_.error(kCannotSave);
+  if (!keeper_.save()) dialogs_.error(platform::notWrittenMessage(kCannotSave, keeper_.store()));
   bool keepOpen = false;
   if (settings_.text(Setting::Edit1) != settings_.text(Setting::Edit2)) {
     dialogs_.inform(kPasswordNotVerified);

@@ -9,7 +9,8 @@
 // "Zálohuj", the machine keyboard switch `klavesy`, the reverse run "Spustit", the settings
 // transfer behind "NASTAV" (settings_transfer.h) and the closing steps:
 //
-//   1. the record is saved to the store (also when a later step keeps the window open);
+//   1. the record is saved to the store through the run's SettingsKeeper (also when a later step
+//      keeps the window open), so the end of the run does not save it again;
 //   2. passwords that differ: "Administrátorské heslo\r je špatně ověřeno.", the focus on `Edit1`,
 //      the window stays open;
 //   3. "NASTAV" enabled (changes not sent): "Provedenné změny nejsou uloženy.\rNECHCETE je
@@ -34,9 +35,6 @@
 #include <array>
 #include <functional>
 
-namespace zoren::platform {
-class SettingsStore;
-}
 namespace zoren::link {
 struct LinkState;
 }
@@ -46,6 +44,8 @@ class TableCopier;
 
 namespace zoren::settings {
 
+class SettingsKeeper;
+
 // `Label16` after a change of `Edit1` or `Edit2`: "Heslo neověřeno" when they differ, else
 // "Heslo ověřeno"; "Heslo je krátké" whenever `edit1` has fewer than 5 characters (short passwords
 // are only reported).
@@ -53,7 +53,7 @@ namespace zoren::settings {
 
 // What the window needs beside the transfer's parts; every reference must outlive it.
 struct NastaveniServices {
-  platform::SettingsStore& store;      // where the record is kept between runs
+  SettingsKeeper& keeper;              // the record's one way to and from its store
   const link::LinkState& linkState;    // the machine's version line
   records::TableCopier& copier;        // the backup behind "Zálohuj"
   QLocale locale = QLocale::system();  // the weekday names of the backup files
@@ -77,8 +77,8 @@ class ZorenNastaveni final : public platform::Observable {
   ZorenNastaveni(const ZorenNastaveni&) = delete;
   ZorenNastaveni& operator=(const ZorenNastaveni&) = delete;
 
-  // The administrator's menu command: the record restored from the store, the window shown
-  // modally and active (marks cleared, "NASTAV" disabled); returns once it has closed.
+  // The administrator's menu command: the record restored from the store through the keeper, the
+  // window shown modally and active (marks cleared, "NASTAV" disabled); returns once it has closed.
   void showModal();
   // The window has become active by being opened. Only the opening counts: coming back from a
   // message box, the query window or another program keeps the marks, so changes not yet sent
@@ -134,7 +134,7 @@ class ZorenNastaveni final : public platform::Observable {
   counting::Form1& counting_;
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
-  platform::SettingsStore& store_;
+  SettingsKeeper& keeper_;
   const link::LinkState& linkState_;
   records::TableCopier& copier_;
   QLocale locale_;

@@ -1,6 +1,7 @@
 #include "admin/settings/zoren_nastaveni_window.h"
 
 #include "admin/settings/zoren_nastaveni.h"
+#include "platform/qt/dialog_frame.h"
 #include "settings/settings_record.h"
 #include "ui/common_window.h"
 
@@ -77,6 +78,25 @@ QPixmap cornerPicture() {
   return picture;
 }
 
+// A spin edit whose typed value is held to its range: a number typed past the maximum becomes the
+// maximum at once, where the plain spin box would refuse the last digit and keep the number
+// without it ("300" would be 30).
+class HeldSpinBox final : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& position) const override {
+    const QValidator::State state = QSpinBox::validate(input, position);
+    bool isNumber = false;
+    const int typed = input.trimmed().toInt(&isNumber);
+    if (state != QValidator::Invalid || !isNumber || typed <= maximum()) return state;
+    input = QString::number(maximum());
+    position = static_cast<int>(input.size());
+    return QValidator::Acceptable;
+  }
+};
+
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(shownText(text), parent);
   label->setTextFormat(Qt::PlainText);
@@ -88,8 +108,8 @@ QLabel* caption(const QString& text, QWidget* parent) {
 Tzorennastaveni::Tzorennastaveni(ZorenNastaveni& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setObjectName(QStringLiteral("zorennastaveni"));
   setWindowTitle(ZorenNastaveni::kCaption);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+  platform::DialogFrame::install(*this, platform::CaptionButtons::None);
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));
@@ -296,7 +316,7 @@ QCheckBox* Tzorennastaveni::checkBox(Setting setting, const QString& text, QWidg
 }
 
 QSpinBox* Tzorennastaveni::spinEdit(Setting setting, bool typing, QWidget* parent) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new HeldSpinBox(parent);
   spin->setObjectName(nameOf(setting));
   spin->setRange(infoOf(setting).minimum, infoOf(setting).maximum);
   spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);

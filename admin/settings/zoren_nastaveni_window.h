@@ -1,5 +1,6 @@
 // The settings window `zorennastaveni` (`Tzorennastaveni`, "Nastavení zorenu") on screen: a modal
-// dialog, always on top and centred, without caption buttons. At the top the six channel columns
+// dialog, always on top and centred, in the console's own dialog frame without caption buttons
+// (platform/qt/dialog_frame.h). At the top the six channel columns
 // U … Z with their rows "Hodnota:", "Zásobník:" and "Detekovat:" and a picture in the corner; below
 // them the machine settings (spin boxes held to their ranges) and the console's options; at the
 // bottom the version line `verze`, "NASTAV" and "Zavři". The progress panel `Panel1` stands over

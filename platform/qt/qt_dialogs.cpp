@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include "platform/qt/dialog_frame.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +35,8 @@ DialogAnswer QtDialogs::show(DialogIcon icon, const QString& text, DialogButtons
   QMessageBox box(boxIcon(icon), boxTitle(icon), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                   QMessageBox::NoButton, QApplication::activeWindow());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // A message box has only its close button, which answers as its escape button does.
+  DialogFrame::install(box, CaptionButtons::Close);
   if (buttons == DialogButtons::Ok) {
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();

@@ -30,17 +30,15 @@ QSettings& QtSettingsStore::settingsFor(const QString& keyPath, QString& group) 
 #endif
   group = file.isEmpty() ? QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/')) : QString();
   auto& settings = settings_[file];
-  if (!settings) {
-    if (!iniPath_.isEmpty()) {
-      settings = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
-    } else if (!file.isEmpty()) {
-      settings = std::make_unique<QSettings>(file, QSettings::NativeFormat);
-    } else {
-      settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZOREN"),
-                                             QStringLiteral("zoren"));
-    }
-  }
+  if (!settings) settings = openSettings(file);
   return *settings;
+}
+
+std::unique_ptr<QSettings> QtSettingsStore::openSettings(const QString& file) const {
+  if (!iniPath_.isEmpty()) return std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+  if (!file.isEmpty()) return std::make_unique<QSettings>(file, QSettings::NativeFormat);
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZOREN"),
+                                     QStringLiteral("zoren"));
 }
 
 std::optional<QString> QtSettingsStore::value(const QString& keyPath, const QString& name) const {
@@ -83,9 +81,19 @@ bool QtSettingsStore::sync() {
   bool ok = true;
   for (auto& [file, settings] : settings_) {
     settings->sync();
+    // QSettings keeps the first error it met, so a line it could not read when it first read the
+    // file hides how every later write went. The file is read afresh: a write that went through
+    // has rewritten it without the line; one that failed has left it as it was.
+    if (settings->status() == QSettings::FormatError) settings = openSettings(file);
     ok = ok && settings->status() == QSettings::NoError;
   }
   return ok;
+}
+
+QString QtSettingsStore::location() const {
+  if (!iniPath_.isEmpty()) return iniPath_;
+  QString group;
+  return settingsFor(QStringLiteral("HKEY_CURRENT_USER\\zoren"), group).fileName();
 }
 
 }  // namespace zoren::platform

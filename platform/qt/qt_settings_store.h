@@ -29,11 +29,15 @@ class QtSettingsStore final : public SettingsStore {
 
   [[nodiscard]] std::optional<QString> value(const QString& keyPath, const QString& name) const override;
   void setValue(const QString& keyPath, const QString& name, const QString& value) override;
+  // A line of the file that could not be read makes no write fail: what the write itself did
+  // decides.
   bool sync() override;
+  [[nodiscard]] QString location() const override;
 
  private:
   // The settings object and the group within it that hold `keyPath`.
   QSettings& settingsFor(const QString& keyPath, QString& group) const;
+  [[nodiscard]] std::unique_ptr<QSettings> openSettings(const QString& file) const;
   [[nodiscard]] std::optional<QString> read(const QString& keyPath, const QString& name) const;
   void write(const QString& keyPath, const QString& name, const QString& value);
 

@@ -20,6 +20,7 @@ class MemorySettingsStore final : public SettingsStore {
     values_.insert({keyPath, name}, value);
   }
   bool sync() override { return true; }
+  [[nodiscard]] QString location() const override { return QStringLiteral("(paměť)"); }
 
   void remove(const QString& keyPath, const QString& name) { values_.remove({keyPath, name}); }
   [[nodiscard]] qsizetype size() const { return values_.size(); }

@@ -152,12 +152,17 @@ TEST(Setup, AStoreThatCannotBeWrittenIsReported) {
     [[nodiscard]] std::optional<QString> value(const QString&, const QString&) const override { return {}; }
     void setValue(const QString&, const QString&, const QString&) override {}
     bool sync() override { return false; }
+    [[nodiscard]] QString location() const override {
+      return QStringLiteral("/home/operator/.config/ZOREN/zoren.conf");
+    }
   } unwritable;
   LinkConsole console;
   Komunikace window(console.port, console.supervisor, console.intake, console.scheduler, console.dialogs, unwritable);
   window.show();
   window.BitBtn1Click();
-  EXPECT_EQ(console.dialogs.texts(), QStringList{QStringLiteral("Nastavení portu se nepodařilo uložit.")});
+  EXPECT_EQ(
+      console.dialogs.texts(),
+      QStringList{QStringLiteral("Nastavení portu se nepodařilo uložit.\r/home/operator/.config/ZOREN/zoren.conf")});
   EXPECT_EQ(console.dialogs.shown()[0].icon, platform::DialogIcon::Warning);
 }
 

@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,10 @@ TEST_F(KomunikaceWindowTest, ConnectOpensAndClosesThePortAndOkClosesTheWindowSto
   ASSERT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Komunikace"));
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  // The console's own frame without caption buttons: none that a window manager could add.
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(child<QLabel>("DialogFrameTitle").text(), QStringLiteral("Komunikace"));
+  EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("DialogFrameClose")), nullptr);
   EXPECT_EQ(window.windowModality(), Qt::NonModal);
 
   auto& connect = child<QPushButton>("Connect");

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,35 @@ TEST(QtDialogs, QuestionsHaveCzechButtonsAndTheirAnswers) {
   EXPECT_EQ(text, QStringLiteral("První řádek\ndruhý řádek"));
   answerBoxWith(scheduler, QStringLiteral("OK"), text);
   EXPECT_EQ(dialogs.error(QStringLiteral("Kanál je uzavřen.")), DialogAnswer::Ok);
+}
+
+// A message box in the console's own frame: no window manager gives it minimise or maximise; its
+// only caption button closes it, which answers as its escape button ("Ne", or the only "OK").
+TEST(QtDialogs, MessageBoxesHaveOnlyACloseButtonThatAnswersNo) {
+  QtScheduler scheduler;
+  QtDialogs dialogs;
+  bool frameless = false;
+  bool closeButton = false;
+  QString caption;
+  scheduler.post(
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        frameless = box->windowFlags().testFlag(Qt::FramelessWindowHint);
+        if (auto* title = box->findChild<QLabel*>(QStringLiteral("DialogFrameTitle"))) caption = title->text();
+        auto* close = box->findChild<QToolButton*>(QStringLiteral("DialogFrameClose"));
+        closeButton = close != nullptr;
+        if (closeButton) {
+          close->click();
+        } else {
+          box->reject();
+        }
+      },
+      10);
+  EXPECT_FALSE(dialogs.ask(DialogIcon::Confirmation, QStringLiteral("Chcete opravdu ukončit aplikaci?")));
+  EXPECT_TRUE(frameless);
+  EXPECT_TRUE(closeButton);
+  EXPECT_EQ(caption, QStringLiteral("Potvrzení"));
 }
 
 TEST(GuardedApplication, AnErrorThatNoHandlerCatchesIsShownAndTheLoopGoesOn) {

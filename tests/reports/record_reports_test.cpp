@@ -84,5 +84,34 @@ TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {
   EXPECT_TRUE(listing.contains(QStringLiteral("Stránka: 1")));
 }
 
+// Totals of tens of millions with their decimals, a numeric date, five-digit piece counts and a
+// note: every figure is printed whole, the note on a line of its own, and a figure wider than
+// its column (an inventory of hundreds of billions) is printed smaller, never cut.
+TEST_F(PrintedListsTest, TheListingPrintsRealisticFiguresWhole) {
+  for (const auto& [day, coins, banknotes, note] :
+       {std::tuple{13, 17158838.5, 620672.8, "po opravě automatu"}, std::tuple{14, 17158838.5, 620672.81, ""}}) {
+    testing::addCounting(tables.counting, {true, QDate(2026, 12, day), "Svobodová", "Automat 12", coins, banknotes});
+    tables.counting.Edit();
+    tables.counting.FieldByName("P6").setAsFloat(37297);
+    tables.counting.FieldByName("POZNAMKA").setAsString(note);
+    tables.counting.Post();
+  }
+  const QString listing = readBack(buildListingReport(tables.counting, kCzech, kPrinted));
+  EXPECT_FALSE(listing.contains(QStringLiteral("…"))) << listing.toStdString();
+  EXPECT_TRUE(
+      listing.contains(QStringLiteral("13.12.2026 Automat 12 Svobodová 17158838,50 620672,80 620672,80 0,00 0 0 "
+                                      "0 0 0 37297 po opravě automatu 14.12.2026")))
+      << listing.toStdString();
+  EXPECT_TRUE(listing.contains(QStringLiteral("Celkem: 34317677,00 1241345,61 35559022,61 0,00")))
+      << listing.toStdString();
+
+  tables.counting.Edit();
+  tables.counting.FieldByName("INVENTURA").setAsFloat(123456789012.34);
+  tables.counting.Post();
+  const QString huge = readBack(buildListingReport(tables.counting, kCzech, kPrinted));
+  EXPECT_FALSE(huge.contains(QStringLiteral("…"))) << huge.toStdString();
+  EXPECT_TRUE(huge.contains(QStringLiteral("35559022,61 123456789012,34"))) << huge.toStdString();
+}
+
 }  // namespace
 }  // namespace zoren::reports

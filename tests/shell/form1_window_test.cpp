@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, AWorkerCountsCoinsAndTheWindowShowsTheSumsTheHoppersAndTh
   EXPECT_EQ(rig.dialogs.texts().last(), QStringLiteral("Počítání není uloženo.\rProsím, uložte je."));
 }
 
-TEST_F(MainWindowTest, TheLoginWindowLiesAcrossTheBottomOfTheScreenAndRefusesAWrongPassword) {
+TEST_F(MainWindowTest, TheLoginWindowLiesAcrossTheBottomOfTheScreenLeadsTheFocusAndRefusesAWrongPassword) {
   rig.whenTrue([this] { return login().isVisible(); },
                [this] {
                  const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -186,9 +186,10 @@ TEST_F(MainWindowTest, TheLoginWindowLiesAcrossTheBottomOfTheScreenAndRefusesAWr
                  EXPECT_EQ(login().windowModality(), Qt::ApplicationModal);
                  // No frame: no window manager can give it caption buttons.
                  EXPECT_TRUE(login().windowFlags().testFlag(Qt::FramelessWindowHint));
-                 // The password takes what is typed first.
-                 EXPECT_EQ(login().focusWidget(), &child<QLineEdit>(login(), QStringLiteral("Edit1")));
+                 // The worker list has the focus on show; picking a worker moves it to the password.
                  auto& workers = child<QComboBox>(login(), QStringLiteral("DBLookupComboBox1"));
+                 auto& edit = child<QLineEdit>(login(), QStringLiteral("Edit1"));
+                 EXPECT_EQ(login().focusWidget(), &workers);
                  EXPECT_EQ(workers.count(), 2);
                  EXPECT_EQ(workers.currentIndex(), -1);
                  EXPECT_EQ(child<QLineEdit>(login(), QStringLiteral("Edit1")).echoMode(), QLineEdit::Password);
@@ -197,14 +198,17 @@ TEST_F(MainWindowTest, TheLoginWindowLiesAcrossTheBottomOfTheScreenAndRefusesAWr
                  keepPicture(login(), "login_window.png");
                  workers.setCurrentIndex(1);
                  emit workers.activated(1);
-                 auto& edit = child<QLineEdit>(login(), QStringLiteral("Edit1"));
-                 EXPECT_TRUE(edit.hasFocus() || !login().isActiveWindow());
+                 EXPECT_EQ(login().focusWidget(), &edit);
                  edit.setText(QStringLiteral("heslo"));  // Novák's, not Svoboda's
                  emit edit.textEdited(edit.text());
                  rig.dialogs.queueAnswer(platform::DialogAnswer::Ok);
-                 child<QPushButton>(login(), QStringLiteral("BitBtn1")).click();
+                 auto& enter = child<QPushButton>(login(), QStringLiteral("BitBtn1"));
+                 enter.setFocus();  // as a click with the mouse gives it
+                 enter.click();
                  EXPECT_TRUE(login().isVisible());
                  EXPECT_TRUE(edit.text().isEmpty());
+                 // A refused password puts the focus back on the password.
+                 EXPECT_EQ(login().focusWidget(), &edit);
                  edit.setText(QStringLiteral("varek"));  // the administrator's password
                  emit edit.textEdited(edit.text());
                  child<QPushButton>(login(), QStringLiteral("BitBtn1")).click();

@@ -66,6 +66,18 @@ TEST_F(DataSetModelTest, HoldsAWindowOfRowsAroundTheCurrentRecordAndReadsMoreAtE
   for (int row = 0; row < kRecords; ++row) ASSERT_EQ(sourceAt(row), std::to_string(row));
 }
 
+// Numbers reach the grid as finished texts: plain decimal numbers without group separators, which
+// the view shows as they are.
+TEST_F(DataSetModelTest, ShowsNumbersWithoutGroupSeparators) {
+  tables.counting.Last();
+  tables.counting.Edit();
+  tables.counting.FieldByName("ZORENSUMA").setAsFloat(34317677);
+  tables.counting.Post();
+  const QVariant shown = model.index(model.currentRow(), 2).data();
+  EXPECT_EQ(shown.typeId(), QMetaType::QString);
+  EXPECT_EQ(shown.toString(), QStringLiteral("34317677,00"));
+}
+
 TEST_F(DataSetModelTest, TheCurrentRecordFollowsTheSelectionAndTheSelectionTheTable) {
   std::vector<int> told;
   QObject::connect(&model, &DataSetModel::currentRowChanged, [&](int row) { told.push_back(row); });

@@ -158,11 +158,16 @@ TEST_F(VypisTest, TheSidePanelFollowsTheCurrentRecord) {
     tables.counting.FieldByName("P" + std::to_string(k + 1)).setAsFloat(pieces[k]);
     tables.counting.FieldByName("H" + std::to_string(k + 1)).setAsFloat(values[k]);
   }
+  tables.counting.FieldByName("ZORENSUMA").setAsFloat(14692);
+  tables.counting.FieldByName("CIDLOU").setAsFloat(37297);
   tables.counting.Post();
   const ListingPanel& side = vypis->panel();
   EXPECT_EQ(side.zdroj, QStringLiteral("Automat 1"));
   EXPECT_EQ(side.datWorker, QStringLiteral("1.12.2026"));
   EXPECT_EQ(side.bankovky, QStringLiteral("50,50"));
+  // Plain decimal numbers, without group separators.
+  EXPECT_EQ(side.zorensuma, QStringLiteral("14692,00"));
+  EXPECT_EQ(side.sensors[0], QStringLiteral("37297"));
   EXPECT_EQ(side.label15, QStringLiteral("180"));  // 10 + 20 + 150
   EXPECT_EQ(side.label16, QStringLiteral("230"));  // 180 + 50.5, rounded to even
   EXPECT_EQ(side.label17, QStringLiteral("17"));

@@ -218,7 +218,11 @@ TEST(SettingsTransfer, WithThePortClosedTheCommandsAreOnlyLoggedAndTheReadBackAn
     rig.logSinceLastLook();
     rig.nastaveni.nastavzorenClick();
     rig.after(1100, [&] { queryWindowShown = rig.supervisor.cteni().visible(); });
-    rig.after(4000, [&] { rig.nastaveni.FormCloseQuery(); });
+    rig.after(4000, [&] {
+      EXPECT_TRUE(rig.nastaveni.nastavzorenEnabled());
+      rig.dialogs.queueAnswer(platform::DialogAnswer::Yes);  // closing with the change not taken
+      rig.nastaveni.FormCloseQuery();
+    });
   });
   EXPECT_TRUE(queryWindowShown);
   EXPECT_TRUE(rig.commandsSinceLastLook().empty());
@@ -227,7 +231,37 @@ TEST(SettingsTransfer, WithThePortClosedTheCommandsAreOnlyLoggedAndTheReadBackAn
   EXPECT_EQ(logged.first(), QStringLiteral("Posláno nastavení: Vypnutí=200; Ucpání=60N=C8 O=3C"));
   EXPECT_TRUE(logged.contains(QStringLiteral("Dotaz na L")));
   EXPECT_EQ(rig.counting.counting()[Channel::U].baselineCount, 77);
-  EXPECT_TRUE(rig.dialogs.shown().empty());  // the machine was heard at start
+  // The machine was heard at start, but nothing answered the read-back.
+  ASSERT_FALSE(rig.dialogs.texts().isEmpty());
+  EXPECT_EQ(rig.dialogs.texts().first(), QStringLiteral("Stroj neodpověděl; nastavení nemusí být převzato."));
+}
+
+// A machine that stops answering after the lines went out (its count reports still come): the
+// read-back brings no reply, the operator is told, and "NASTAV" sends the same changes again once
+// the machine answers.
+TEST(SettingsTransfer, AReadBackThatNoReplyAnswersIsReportedAndNastavStaysEnabled) {
+  NastaveniRig rig;
+  rig.openWindow([&] {
+    rig.nastaveni.spinEditChanged(Setting::ucpani, 60);
+    rig.nastaveni.nastavzorenClick();
+    rig.after(900, [&] { rig.machine.setIgnoreQueries(true); });
+    rig.after(4000, [&] {
+      ASSERT_EQ(rig.dialogs.texts(), QStringList{QStringLiteral("Stroj neodpověděl; nastavení nemusí být převzato.")});
+      EXPECT_EQ(rig.dialogs.shown()[0].icon, platform::DialogIcon::Warning);
+      EXPECT_TRUE(rig.nastaveni.nastavzorenEnabled());
+      EXPECT_FALSE(rig.nastaveni.transfer().panelVisible());
+      rig.machine.setIgnoreQueries(false);
+      rig.commandsSinceLastLook();
+      rig.nastaveni.nastavzorenClick();
+    });
+    rig.after(8000, [&] { rig.nastaveni.FormCloseQuery(); });
+  });
+  const std::vector<std::string> sent = rig.commandsSinceLastLook();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "N=C8 O=3C");
+  EXPECT_EQ(rig.dialogs.texts().size(), 1);
+  EXPECT_FALSE(rig.nastaveni.nastavzorenEnabled());
+  EXPECT_FALSE(rig.nastaveni.visible());
 }
 
 TEST(SettingsTransfer, AReadBackThatDiffersEnablesNastavAgainAndASecondOneOnlyReadsBack) {

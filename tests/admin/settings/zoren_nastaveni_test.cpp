@@ -143,6 +143,24 @@ TEST(ZorenNastaveni, ACoinValueGivenUpAtTheCloseComesBackFromTheStoreAtTheNextOp
   EXPECT_EQ(rig.counting.counting()[Channel::U].coinValue, 1);
 }
 
+// The window's save at its close is the run's save of the record: the end of the program does not
+// save it again, so what was stored meanwhile stays.
+TEST(ZorenNastaveni, TheEndOfTheRunDoesNotSaveAgainWhatTheWindowSavedSinceItsRestore) {
+  NastaveniRig rig;
+  rig.openWindow([&] {
+    rig.nastaveni.spinEditChanged(Setting::dobareverse, 20);
+    rig.dialogs.queueAnswer(DialogAnswer::Yes);  // the change is not sent
+    EXPECT_TRUE(rig.nastaveni.FormCloseQuery());
+  });
+  EXPECT_EQ(rig.store.value(kSettingsKey, "dobareverse_Value"), QStringLiteral("20"));
+  rig.store.setValue(kSettingsKey, "dobareverse_Value", "30");
+  rig.settings.setNumber(Setting::dobareverse, 40);
+
+  rig.dialogs.queueAnswer(DialogAnswer::Yes);  // "Chcete opravdu ukončit aplikaci?"
+  ASSERT_TRUE(rig.started.FormCloseQuery());
+  EXPECT_EQ(rig.store.value(kSettingsKey, "dobareverse_Value"), QStringLiteral("30"));
+}
+
 TEST(ZorenNastaveni, LeavingACapacityEditBringsEveryCapacityBelowFiftyToFifty) {
   NastaveniRig rig;
   rig.nastaveni.editChanged(Setting::uz, QStringLiteral("30"));

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,14 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_TRUE(window.isModal());
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Nastavení zorenu"));
+    // The console's own frame without caption buttons: none that a window manager could add.
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(child<QLabel>(window, "DialogFrameTitle").text(), QStringLiteral("Nastavení zorenu"));
+    EXPECT_EQ(window.findChild<QToolButton*>(QStringLiteral("DialogFrameClose")), nullptr);
+    // Minimised all the same (a window manager's key), it comes straight back.
+    window.showMinimized();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
 
     // The channel columns U … Z from left to right, showing the record.
     const char* coinValues[] = {"uh", "vh", "wh", "xh", "yh", "zh"};
@@ -77,7 +87,16 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
     EXPECT_EQ(ucpani.minimum(), 1);
     EXPECT_EQ(ucpani.maximum(), 255);
     EXPECT_EQ(ucpani.findChild<QLineEdit*>()->maxLength(), 3);
-    ucpani.setValue(60);
+    // Typing past the maximum holds the value at the maximum; the last digit is not dropped.
+    for (const char* typed : {"300", "256", "999"}) {
+      SCOPED_TRACE(typed);
+      ucpani.selectAll();
+      QTest::keyClicks(&ucpani, QString::fromLatin1(typed));
+      EXPECT_EQ(ucpani.value(), 255);
+      EXPECT_EQ(rig.settings.number(Setting::ucpani), 255);
+    }
+    ucpani.selectAll();
+    QTest::keyClicks(&ucpani, QStringLiteral("60"));
     EXPECT_EQ(rig.settings.number(Setting::ucpani), 60);
     EXPECT_EQ(child<QSpinBox>(window, "dobareverse").maximum(), 50);
     EXPECT_TRUE(child<QSpinBox>(window, "dobareverse").findChild<QLineEdit*>()->isReadOnly());
