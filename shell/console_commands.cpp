@@ -2,6 +2,7 @@
 // exit and the closing dialogue.
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
+#include "platform/settings_store.h"
 #include "records/table_fields.h"
 #include "shell/console.h"
 

@@ -1,6 +1,7 @@
 #include "admin/records/bound_fields.h"
 
 #include "records/field_dates.h"
+#include "reports/report_text.h"
 #include "storage/table_dataset.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ QString BoundFields::shownText(const storage::TField& field) const {
   if (const auto* real = std::get_if<double>(&value)) {
     const storage::TFieldDef* def = tableDef(table_, field.FieldName());
     const int decimals = *real == std::floor(*real) || def == nullptr ? 0 : def->Prec();
-    return locale_.toString(*real, 'f', decimals);
+    return reports::plainNumber(*real, decimals, locale_);
   }
   if (std::holds_alternative<storage::DayNumber>(value)) {
     return locale_.toString(dateOf(field), QStringLiteral("d.M.yyyy"));

@@ -86,6 +86,17 @@ TEST_F(RecordEditingTest, AValueTheFieldCannotHoldIsRefusedNamingTheFieldAndTheR
   EXPECT_EQ(tables.counting.FieldByName("PORIDIL").AsString(), "Jan");
 }
 
+TEST_F(RecordEditingTest, NumbersAreShownWithoutGroupSeparatorsInTheOperatorsLocale) {
+  testing::addCounting(tables.counting, {true, QDate(2026, 12, 3), "Novák", "Automat 3", 34317677, 1241345.61});
+  Opravenka czech{OpravenkaServices{tables.counting, tables.copy, panel, scheduler, dialogs, kCzech, {}}};
+  czech.FormActivate();
+  EXPECT_EQ(czech.fields().text(czech.control("BANKOVKY")), QStringLiteral("1241345,61"));
+  czech.fields().setText(czech.control("BANKOVKY"), QStringLiteral("2500000,5"));
+  czech.navigator().click(NavigatorButton::Post);
+  EXPECT_EQ(storedBanknotes(), (std::vector<double>{20, 0, 2500000.5}));
+  EXPECT_EQ(czech.fields().text(czech.control("BANKOVKY")), QStringLiteral("2500000,50"));
+}
+
 TEST_F(RecordEditingTest, TheWindowOpensOnTheLastRecordAndClosingWithChangesAsksToSaveThem) {
   bool closedWithRefusedValue = true;
   bool closedAfterNo = false;
