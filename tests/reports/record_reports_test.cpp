@@ -90,7 +90,8 @@ TEST_F(PrintedListsTest, TheSourcesListAndTheListingWithItsSums) {
 TEST_F(PrintedListsTest, TheListingPrintsRealisticFiguresWhole) {
   for (const auto& [day, coins, banknotes, note] :
        {std::tuple{13, 17158838.5, 620672.8, "po opravě automatu"}, std::tuple{14, 17158838.5, 620672.81, ""}}) {
-    records::testing::addCounting(tables.counting, {true, QDate(2026, 12, day), "Svobodová", "Automat 12", coins, banknotes});
+    records::testing::addCounting(tables.counting,
+                                  {true, QDate(2026, 12, day), "Svobodová", "Automat 12", coins, banknotes});
     tables.counting.Edit();
     tables.counting.FieldByName("P6").setAsFloat(37297);
     tables.counting.FieldByName("POZNAMKA").setAsString(note);
