@@ -18,6 +18,7 @@
 // The save cases post countings one at a time into the counting table with its index open, as
 // the console saves them, on a real file system ($ZOREN_SAVE_DIR, default /var/tmp): each post
 // synced, beside the same posts with the syncs left out.
+#include "bench/peak_memory.h"
 #include "records/tables.h"
 #include "storage/common.h"
 #include "storage/index_check.h"
@@ -35,19 +36,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace zoren;
+using bench::PeakMemory;
 using storage::FieldValue;
 
 constexpr std::size_t kBlockBytes = 256 * 1024;
@@ -365,32 +365,6 @@ void plainCopy(const std::string& from, const std::string& to) {
 }
 
 int records(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-
-// One figure of /proc/self/status, in kB (0 when missing).
-long statusKb(const char* name) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(name) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  }
-  return 0;
-}
-
-// How far the resident memory rises above where it stood when the run began: the allocator
-// hands its free memory back and the kernel's high-water mark is reset first (Linux), so the
-// figure is this run's own and not hidden by memory an earlier run left resident.
-class PeakMemory {
- public:
-  PeakMemory() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    startKb_ = statusKb("VmRSS");
-  }
-  double growthKb() const { return static_cast<double>(std::max(0L, statusKb("VmHWM") - startKb_)); }
-
- private:
-  long startKb_ = 0;
-};
 
 void finish(benchmark::State& state, const PeakMemory& peak) {
   state.SetItemsProcessed(state.iterations() * state.range(0));

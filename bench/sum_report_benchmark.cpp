@@ -5,6 +5,7 @@
 // 3× of that read (report_vs_read, both timed in turn in the same run), and the resident memory
 // a report raises (peak_rss_growth_kb) should not grow with the countings beyond the pages the
 // document holds.
+#include "bench/peak_memory.h"
 #include "counting/counting_saver.h"
 #include "records/tables.h"
 #include "reports/sum_report.h"
@@ -18,14 +19,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -92,15 +91,6 @@ std::uint64_t readEveryByte(const std::string& path) {
   return sum;
 }
 
-long statusKb(const char* name) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(name) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  }
-  return 0;
-}
-
 // The report and the read in turn on the same table; report_vs_read is the report's time over the
 // read's, peak_rss_growth_kb how far the report raised the resident memory above where it began
 // (free memory handed back and the kernel's high-water mark reset first).
@@ -113,9 +103,7 @@ void BM_SumReportVersusRead(benchmark::State& state) {
   Clock::duration reportTime{};
   Clock::duration readTime{};
   double pages = 0;
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long startKb = statusKb("VmRSS");
+  const bench::PeakMemory peak;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto report = reports::buildSumReport(table, oneYear(detail), QLocale(QLocale::Czech), printed);
@@ -132,7 +120,7 @@ void BM_SumReportVersusRead(benchmark::State& state) {
   state.counters["report_vs_read"] =
       std::chrono::duration<double>(reportTime).count() / std::chrono::duration<double>(readTime).count();
   state.counters["pages"] = pages;
-  state.counters["peak_rss_growth_kb"] = static_cast<double>(std::max(0L, statusKb("VmHWM") - startKb));
+  state.counters["peak_rss_growth_kb"] = peak.growthKb();
 }
 BENCHMARK(BM_SumReportVersusRead)
     ->ArgNames({"countings", "detail"})
