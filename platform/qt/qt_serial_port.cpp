@@ -50,14 +50,20 @@ const QString kHungUp =
 }  // namespace
 
 QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {
-  QObject::connect(port_.get(), &QSerialPort::readyRead, [this] {
-    const QByteArray bytes = port_->readAll();
-    if (!bytes.isEmpty()) {
-      notifyReceived(bytes);
-    } else if (hungUp()) {
-      lose(kHungUp);
-    }
-  });
+  // Queued: the port does not announce new bytes again while a handler of its announcement runs,
+  // and a handler may run a modal step (the read-back after a settings transfer) that waits for
+  // the machine's replies. Taken from the event queue, the bytes are read in every loop.
+  QObject::connect(
+      port_.get(), &QSerialPort::readyRead, port_.get(),
+      [this] {
+        const QByteArray bytes = port_->readAll();
+        if (!bytes.isEmpty()) {
+          notifyReceived(bytes);
+        } else if (port_->isOpen() && hungUp()) {
+          lose(kHungUp);
+        }
+      },
+      Qt::QueuedConnection);
   QObject::connect(port_.get(), &QSerialPort::errorOccurred,
                    [this](QSerialPort::SerialPortError error) { handleError(error); });
 }
