@@ -61,7 +61,7 @@ QString BoundFields::shownText(const storage::TField& field) const {
     return reports::plainNumber(*real, decimals, locale_);
   }
   if (std::holds_alternative<storage::DayNumber>(value)) {
-    return locale_.toString(dateOf(field), QStringLiteral("d.M.yyyy"));
+    return reports::numericDate(dateOf(field));
   }
   return QString::fromStdString(field.AsString());
 }

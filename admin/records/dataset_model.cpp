@@ -47,7 +47,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       // Numbers go out as finished texts, so that no view adds group separators to them.
       if (type == QMetaType::Double) return reports::plainNumber(value.toDouble(), 2, locale_);
       if (type == QMetaType::LongLong) return QString::number(value.toLongLong());
-      if (type == QMetaType::QDate) return locale_.toString(value.toDate(), QStringLiteral("d.M.yyyy"));
+      if (type == QMetaType::QDate) return reports::numericDate(value.toDate());
       if (type == QMetaType::Bool) return {};
       return value;
     case Qt::CheckStateRole:

@@ -79,9 +79,7 @@ void Vypis::refreshPanel() {
   ListingPanel panel;
   const QLocale& locale = services_.locale;
   if (table_.Active() && !table_.IsEmpty()) {
-    const auto date = [&](const char* field) {
-      return locale.toString(dateOf(table_.FieldByName(field)), QStringLiteral("d.M.yyyy"));
-    };
+    const auto date = [&](const char* field) { return reports::numericDate(dateOf(table_.FieldByName(field))); };
     panel.sifra = table_.FieldByName(counting_table::kSifra).AsBoolean();
     panel.zdroj = text(table_, counting_table::kZdroj);
     panel.datPc = date(counting_table::kDatPc);
