@@ -162,10 +162,14 @@ class CompactionTest : public JournalTest {
     source.record = 2;
     journal->done(journal->begin(source));          // 7: another table, never compacted
     purge1 = purge(*journal, 5, {{1, 1}, {3, 5}});  // 8
-    journal->drop(journal->begin(Entry{}));         // 9: a table write that failed
-    change(*journal, Operation::append, 5);         // 10
-    change(*journal, Operation::edit, 2);           // 11: the old record 3
-    purge(*journal, 5, {{1, 1}, {3, 5}});           // 12
+    Entry failedPurge;
+    failedPurge.operation = Operation::purge;
+    failedPurge.recordsBefore = 5;
+    failedPurge.keptRanges = {{1, 1}};
+    journal->drop(journal->begin(failedPurge));  // 9: a purge whose rename failed: it renumbered nothing
+    change(*journal, Operation::append, 5);      // 10
+    change(*journal, Operation::edit, 2);        // 11: the old record 3
+    purge(*journal, 5, {{1, 1}, {3, 5}});        // 12
   }
   std::unique_ptr<Journal> journal;
   std::uint64_t purge1 = 0;
