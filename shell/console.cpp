@@ -148,10 +148,8 @@ void Console::openJournal() {
       {journal::Table::workers, workersTable_.tableFilePath(), records::workers_table::kHeslo},
   };
   try {
-    journal_ = std::make_unique<journal::Journal>(files_.fileSystem(), programDirectory_.toStdString(),
-                                                  [this] { return scheduler_.now().toMSecsSinceEpoch(); });
-    journal::recoverPending(*journal_, files_, journaled);
-    if (journal_->createdNow()) journal::writeBaseline(*journal_, files_, journaled);
+    journal_ = journal::openAtStart(
+        files_, programDirectory_.toStdString(), [this] { return scheduler_.now().toMSecsSinceEpoch(); }, journaled);
   } catch (const std::exception& failure) {
     throw StartupError(QString::fromUtf8(failure.what()));
   }
