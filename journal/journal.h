@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoren::journal {
@@ -81,7 +82,8 @@ class Journal {
   void writeState(std::uint64_t sequence, EntryState state);
   void settleUnmarked();
   std::uint64_t appendBytes(const std::vector<std::uint8_t>& bytes);
-  [[noreturn]] void fail(const std::string& what, const std::exception& reason) const;
+  // Throws JournalError: pattern with the journal's path for "%s", then the reason.
+  [[noreturn]] void fail(std::string_view pattern, const std::exception& reason) const;
 
   storage::FileSystem& files_;
   std::string directory_;
