@@ -107,7 +107,6 @@ void Journal::writeState(std::uint64_t sequence, EntryState state) {
   const std::uint8_t mark = static_cast<std::uint8_t>(state);
   try {
     file_->write(found->second + kStateOffset, std::span<const std::uint8_t>(&mark, 1));
-    file_->flush();
   } catch (const std::exception& failure) {
     unmarked_ = {sequence, state};
     fail("Změnu nelze označit v deníku změn %s", failure);
