@@ -15,6 +15,7 @@
 #include "storage/dataset.h"
 #include "storage/table_file.h"
 #include "storage/table_registry.h"
+#include "storage/write_observer.h"
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ class TTableDataset : public TDataSet {
   bool DeferSync() const { return deferSync_; }
   void setDeferSync(bool defer);
 
+  // Told of every record Post and Delete write (see write_observer.h); null for none. Block
+  // copies (CopyRecordsTo) write into their target without it.
+  void setWriteObserver(TWriteObserver* observer) { writeObserver_ = observer; }
+
   // After Open: set when the table file was found cut short (its header claimed more records
   // than it holds; the dataset offers the whole records that are there). Nothing has been
   // written to the table yet when Open returns, so the caller can tell the operator before the
@@ -109,9 +114,10 @@ class TTableDataset : public TDataSet {
   // records' bytes are copied whole, read and written a block at a time; they reach the disk with
   // one sync when target is closed. progress(done, total) is called after each block. keep, when
   // given, is asked about each of those records too (the fields read the record meanwhile); the
-  // records it refuses stay out. This dataset must be open; its place does not change.
+  // records it refuses stay out. copied, when given, is told the number of each record copied.
+  // This dataset must be open; its place does not change.
   void CopyRecordsTo(TTableDataset& target, const std::function<void(std::int32_t, std::int32_t)>& progress,
-                     const std::function<bool()>& keep = {});
+                     const std::function<bool()>& keep = {}, const std::function<void(std::int32_t)>& copied = {});
 
   // The table's field list as the engine holds it; null while closed.
   const TFieldDefs* TableFieldDefs() const;
@@ -144,6 +150,10 @@ class TTableDataset : public TDataSet {
   void applyIndexName();
   // In index order, an entry on record r (0 or more): EIndexError unless r is a record of the table.
   void requireIndexedRecord(std::int32_t r);
+  // Runs write (the table write of record, whose new bytes are newRecord) between the write
+  // observer's calls.
+  template <typename Write>
+  void observed(std::int32_t record, std::span<const std::uint8_t> newRecord, bool appending, Write write);
   std::string indexFilePath(const std::string& name) const;
 
   TTableRegistry& registry_;
@@ -158,6 +168,7 @@ class TTableDataset : public TDataSet {
   bool readOnly_ = false;
   bool showDeleted_ = false;
   bool deferSync_ = false;
+  TWriteObserver* writeObserver_ = nullptr;
   std::optional<MissingRecords> missingRecords_;
   // The index that orders the rows; null in record order.
   TTableIndex* orderIndex_ = nullptr;
