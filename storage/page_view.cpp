@@ -24,7 +24,7 @@ bool TPageView::read(File& file, Layout layout, std::uint64_t changes, std::int3
                      std::span<const std::int32_t> upcoming) {
   const std::uint8_t* page = fromAhead(changes, n);
   if (page == nullptr) {
-    if (!reaches(file, layout, changes, n)) return false;
+    if (!reaches(file, layout, changes, n, upcoming.empty() ? 1 : kAhead)) return false;
     if (upcoming.empty()) {
       page = pageAt(layout, n);
       countCopied(layout, 1);
@@ -43,11 +43,12 @@ const std::uint8_t* TPageView::fromAhead(std::uint64_t changes, std::int32_t n) 
   return aheadBytes_.data() + aheadNext_++ * length;
 }
 
-bool TPageView::reaches(File& file, Layout layout, std::uint64_t changes, std::int32_t n) {
+bool TPageView::reaches(File& file, Layout layout, std::uint64_t changes, std::int32_t n, std::size_t pages) {
   if (unmappable_ || n < 1) return false;
+  readsSinceCheck_ += static_cast<std::uint32_t>(pages);
   if (!view_) {
     map(file, layout, changes);
-  } else if (changes != changes_ || n > count_ || ++readsSinceCheck_ >= kSizeCheckReads) {
+  } else if (changes != changes_ || n > count_ || readsSinceCheck_ >= kSizeCheckReads) {
     if (n > count_ && n <= confirmSize(file, layout, changes)) map(file, layout, changes);
   }
   return view_ != nullptr && n <= count_;

@@ -7,9 +7,10 @@
 // must never be touched. The view serves only pages whose bytes lay inside the file when its
 // size was last asked: when the view was made, after every change written through any handle of
 // this program on the file (a rolled-back append cuts the file), when a page lies beyond the
-// pages known, and every kSizeCheckReads reads. Other programs are not expected to write a file
-// this program has open (see TPagedFile); one that cuts the file short between two of those
-// checks ends the program (SIGBUS) where a read would have failed with the file's error.
+// pages known, and before every kSizeCheckReads pages copied (each read-ahead, so each walk's
+// first). Other programs are not expected to write a file this program has open (see
+// TPagedFile); one that cuts the file short between a check and a copy ends the program (SIGBUS)
+// where a read would have failed with the file's error.
 //
 // Read-ahead: a reader that knows the pages it will ask for next (a walk in index order asking
 // for records) passes them along; the view then copies up to kAhead of them at once into memory
@@ -41,7 +42,7 @@ class TPageView {
     std::uint64_t headerLength = 0;
     std::uint64_t pageLength = 0;
   };
-  static constexpr std::uint32_t kSizeCheckReads = 256;
+  static constexpr std::uint32_t kSizeCheckReads = 64;
   // After this many pages copied out of the view, the walk is taken to be a long one and the
   // file's pages are mapped at once (FileView::prepare) rather than one fault at a time.
   static constexpr std::uint32_t kPrepareAfterReads = 4096;
@@ -59,8 +60,9 @@ class TPageView {
  private:
   // Page n as the read-ahead holds it, or null.
   const std::uint8_t* fromAhead(std::uint64_t changes, std::int32_t n);
-  // Checks the view against the file for page n; false when it cannot serve it.
-  bool reaches(File& file, Layout layout, std::uint64_t changes, std::int32_t n);
+  // Checks the view against the file for page n and the pages after it that are about to be
+  // copied; false when it cannot serve n.
+  bool reaches(File& file, Layout layout, std::uint64_t changes, std::int32_t n, std::size_t pages);
   // Asks the file's size and sets how many pages the view may serve; returns the pages the file
   // holds.
   std::int32_t confirmSize(File& file, Layout layout, std::uint64_t changes);
