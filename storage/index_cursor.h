@@ -48,8 +48,8 @@ class TIndexCursor : public TCursorBase {
   void remember();
   // Steps the tree over the entries after the current one (up to kAhead) and keeps them.
   void findAhead();
-  // Entries were found ahead and the index is as it was then: the tree stands past position_,
-  // which is an entry.
+  // Entries were found ahead and the index is as it was then: position_ is an entry, and the
+  // tree stands past it (or where another cursor of the index left it).
   bool aheadHolds() const { return !ahead_.empty() && aheadChanges_ == tree_.storeChanges(); }
   void dropAhead();
 
