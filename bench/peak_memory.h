@@ -28,11 +28,17 @@ class PeakMemory {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     startKb_ = statusKb("VmRSS");
+    startAnonymousKb_ = statusKb("RssAnon");
   }
   [[nodiscard]] double growthKb() const { return static_cast<double>(std::max(0L, statusKb("VmHWM") - startKb_)); }
+  // The process's own memory (not the pages of mapped files) now, above where it began.
+  [[nodiscard]] double anonymousGrowthKb() const {
+    return static_cast<double>(std::max(0L, statusKb("RssAnon") - startAnonymousKb_));
+  }
 
  private:
   long startKb_ = 0;
+  long startAnonymousKb_ = 0;
 };
 
 }  // namespace zoren::bench

@@ -514,34 +514,53 @@ const std::string& indexedTable(int count) {
   return path;
 }
 
+// Every byte of the record added up, as the read bound does with the file's bytes.
+std::uint64_t addUp(std::span<const std::uint8_t> record) {
+  std::uint64_t sum = 0;
+  for (const std::uint8_t byte : record) sum += byte;
+  return sum;
+}
+
+// The walk itself: the index's cursor and the table file, every record's bytes added up as the
+// read bound adds up the file's. Its own memory (anonymous, the read-ahead) is measured apart
+// from the mapped file's pages, which the resident set counts too.
 void walkEngineTableFile(benchmark::State& state) {
   const std::string& path = indexedTable(records(state));
   const PeakMemory peak;
+  double ownGrowthKb = 0;
   for (auto _ : state) {
     auto table = registry().open(path, storage::PagedFileMode::Open, false, true);
-    auto& index =
-        dynamic_cast<storage::TIndexFile&>(storage::openIndex(*table, tablePath("ZDROJ.NDX"), "ZDROJ", false));
+    auto cursor = storage::openIndex(*table, tablePath("ZDROJ.NDX"), "ZDROJ", false).makeCursor();
     std::vector<std::uint8_t> record(static_cast<std::size_t>(table->recordLength()));
-    for (index.first(); index.next();) {
-      table->readRecord(index.currentRecordNumber(), record);
-      decodeEveryField(*table, record);
+    std::uint64_t sum = 0;
+    for (cursor->first(); cursor->next();) {
+      table->readRecord(cursor->recordNumber(), record, cursor->recordsAhead());
+      sum += addUp(record);
     }
+    benchmark::DoNotOptimize(sum);
+    ownGrowthKb = peak.anonymousGrowthKb();
     table->closeTable();
   }
   finish(state, peak);
+  state.counters["own_memory_growth_kb"] = ownGrowthKb;
 }
 
+// The console's way: every row of the dataset in ZDROJ order and every field read, the same work
+// as read/engine_dataset does in record order.
 void walkEngineDataset(benchmark::State& state) {
   const std::string& path = indexedTable(records(state));
   const PeakMemory peak;
+  double ownGrowthKb = 0;
   for (auto _ : state) {
     auto table = countingDataset(path, true);
     table->setIndexName("ZDROJ");
     table->Open();
     for (table->First(); !table->Eof(); table->Next()) readEveryField(*table);
+    ownGrowthKb = peak.anonymousGrowthKb();
     table->Close();
   }
   finish(state, peak);
+  state.counters["own_memory_growth_kb"] = ownGrowthKb;
 }
 
 // ---- copy into a new table (the backup's path) -----------------------------------------------

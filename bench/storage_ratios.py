@@ -3,7 +3,9 @@
 each engine figure as a ratio to the lower bound of its work and to shapelib, all from one run,
 and how far each engine run raised the resident memory (peak_rss_growth_kb). The save cases
 (a synced post beside the same posts unsynced) add their calls per save and the index pages
-their splits left unreferenced.
+their splits left unreferenced. The walk in index order adds, for the dataset, its ratio to the
+same rows read in record order (read/engine_dataset), and the growth of the process's own memory
+(own_memory_growth_kb), apart from the mapped table's pages that the resident set counts too.
 
 Usage: storage_ratios.py RESULTS.json (the JSON output of storage_benchmark)."""
 import json
@@ -39,7 +41,7 @@ def medians(results):
         times[(work, records, impl)].append(bench["real_time"] * scale)
         if "peak_rss_growth_kb" in bench:
             memory[(work, records, impl)].append(bench["peak_rss_growth_kb"])
-        for name in SAVE_COUNTERS:
+        for name in SAVE_COUNTERS + ("own_memory_growth_kb",):
             if name in bench:
                 counters[(work, records, impl, name)].append(bench[name])
 
@@ -71,6 +73,9 @@ def main():
                 ratios.append(f"{ms / bound:.1f}× bound")
             if peer:
                 ratios.append(f"{ms / peer:.2f}× shapelib")
+            in_record_order = median.get(("read", records, engine)) if work == "index_walk" else None
+            if in_record_order and engine == "engine_dataset":
+                ratios.append(f"{ms / in_record_order:.1f}× record order")
             cells.append(text + (" (" + ", ".join(ratios) + ")" if ratios else ""))
         cells.append(f"{peer:,.0f} ms" if peer else "—")
         if bound:
@@ -78,7 +83,11 @@ def main():
         else:
             cells.append("—")
         grown = [memory.get((work, records, engine)) for engine in ENGINES]
-        cells.append(" / ".join("—" if kb is None else f"{kb / 1024:,.1f} MB" for kb in grown))
+        text = " / ".join("—" if kb is None else f"{kb / 1024:,.1f} MB" for kb in grown)
+        own = [counters.get((work, records, engine, "own_memory_growth_kb")) for engine in ENGINES]
+        if any(kb is not None for kb in own):
+            text += " (own: " + " / ".join("—" if kb is None else f"{kb / 1024:,.2f} MB" for kb in own) + ")"
+        cells.append(text)
         print(f"| {work} | {records:,} | " + " | ".join(cells) + " |")
     saves = sorted({(records, impl) for work, records, impl, _ in counters if work == "save"})
     if saves:

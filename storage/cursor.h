@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace zoren::storage {
 
@@ -47,6 +48,11 @@ class TCursorBase {
 
   virtual CursorPosition position() = 0;
   virtual void gotoPosition(CursorPosition position) = 0;
+
+  // The records of the places after the current one that the cursor has already found, in the
+  // order next() reaches them (none when it looks no further than the current place). A reader
+  // may fetch them together with the current record; they hold until the order is changed.
+  virtual std::span<const std::int32_t> recordsAhead() { return {}; }
 };
 
 }  // namespace zoren::storage

@@ -15,6 +15,19 @@
 
 namespace zoren::storage {
 
+// A file's first bytes mapped into memory, read only. It shows what the file holds at every
+// moment, writes made since through any handle included. Touching a byte the file no longer
+// holds (another program cut the file short) ends the program (SIGBUS on POSIX): users keep to
+// a length they have checked against the file's size.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual std::span<const std::uint8_t> bytes() const = 0;
+  // Maps the pages of the first length bytes at once (for a walk that will touch most of them),
+  // reading from the disk what the system does not hold; nothing where the system cannot.
+  virtual void prepare(std::uint64_t /*length*/) {}
+};
+
 // One open file. Offsets and sizes are in bytes.
 class File {
  public:
@@ -39,6 +52,10 @@ class File {
 
   // The path the file was opened under.
   virtual const std::string& path() const = 0;
+
+  // The first length bytes (1 .. the file's length) as a view; null where the file is not mapped
+  // (Windows, the test doubles, a failed mapping): the caller reads instead.
+  virtual std::unique_ptr<FileView> view(std::uint64_t /*length*/) { return nullptr; }
 };
 
 enum class FileAccess { ReadOnly, ReadWrite };

@@ -3,11 +3,14 @@
 #include "storage/file.h"
 #include "storage/messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,27 @@ namespace {
 [[noreturn]] void fail(std::string_view pattern, const std::string& path, int error) {
   throw StorageError(formatMessage(pattern, {path, std::strerror(error)}));
 }
+
+class PosixView : public FileView {
+ public:
+  PosixView(void* address, std::size_t length) : address_(address), length_(length) {}
+  ~PosixView() override { ::munmap(address_, length_); }
+  PosixView(const PosixView&) = delete;
+  PosixView& operator=(const PosixView&) = delete;
+
+  std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(address_), length_}; }
+
+  void prepare(std::uint64_t length) override {
+#ifdef MADV_POPULATE_READ
+    // Refused by kernels before 5.14: the pages are then mapped as they are touched.
+    ::madvise(address_, static_cast<std::size_t>(std::min<std::uint64_t>(length, length_)), MADV_POPULATE_READ);
+#endif
+  }
+
+ private:
+  void* address_;
+  std::size_t length_;
+};
 
 class PosixFile : public File {
  public:
@@ -67,6 +91,15 @@ class PosixFile : public File {
   }
 
   const std::string& path() const override { return path_; }
+
+  // A shared mapping: the page cache itself, so the file's writes show at once.
+  std::unique_ptr<FileView> view(std::uint64_t length) override {
+    if (length == 0 || length > std::numeric_limits<std::size_t>::max()) return nullptr;
+    const auto size = static_cast<std::size_t>(length);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    return std::make_unique<PosixView>(address, size);
+  }
 
  private:
   int fd_;

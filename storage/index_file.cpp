@@ -113,7 +113,12 @@ void TIndexFile::refresh() {
 
 std::unique_ptr<TCursorBase> TIndexFile::makeCursor() { return std::make_unique<TIndexCursor>(*this); }
 
-void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) { readPage(page, bytes); }
+void TIndexFile::readIndexPage(std::int32_t page, std::span<std::uint8_t> bytes) {
+  const TPageView::Layout layout{static_cast<std::uint64_t>(headerSize()), static_cast<std::uint64_t>(pageSize())};
+  if (bytes.size() < layout.pageLength || !pageView_.read(file(), layout, changeCount(), page, bytes)) {
+    readPage(page, bytes);
+  }
+}
 
 void TIndexFile::writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes,
                                 std::span<const std::uint8_t> previous) {

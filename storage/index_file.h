@@ -10,6 +10,7 @@
 
 #include "storage/file.h"
 #include "storage/index_tree.h"
+#include "storage/page_view.h"
 #include "storage/paged_file.h"
 #include "storage/table_file.h"
 
@@ -71,6 +72,7 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   void writeIndexPage(std::int32_t page, std::span<const std::uint8_t> bytes,
                       std::span<const std::uint8_t> previous) override;
   bool pagesCurrent() const override { return changeCount() == treeChanges_; }
+  std::uint64_t storeChanges() const override { return changeCount(); }
   std::int32_t indexPageCount() override;
   void writeIndexHeader(const TIndexHeader& header) override;
   const std::string& indexName() const override { return fileName(); }
@@ -83,6 +85,9 @@ class TIndexFile : public TPagedFile, public TIndexTree, public TTableIndex {
   // and at the start of the change under way.
   std::uint64_t treeChanges_ = 0;
   std::uint64_t changesAtBegin_ = 0;
+  // Pages read out of a mapping of the file where it can be mapped (a walk meets its leaves one
+  // after the other).
+  TPageView pageView_;
 };
 
 }  // namespace zoren::storage

@@ -76,6 +76,9 @@ class TIndexTree {
   // else searched from the first entry on; false (and after the last) when none.
   bool goToRecordNumber(std::int32_t record);
 
+  // A count that moves on whenever the store is written, through any handle of this program.
+  virtual std::uint64_t storeChanges() const = 0;
+
   // Between beginBulk and endBulk (a rebuild, the only user of the file meanwhile) a page the
   // level already holds is not read again and a changed page is written only when its level
   // moves to another page, or at endBulk. Outside, every change is written at once and every

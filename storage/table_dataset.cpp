@@ -224,7 +224,7 @@ TDataSet::GetResult TTableDataset::getRecord(DataRow& row, GetMode mode) {
       row.position = {-1, 0};
       return GetResult::Error;
     }
-    table_->readRecord(r, row.record);
+    table_->readRecord(r, row.record, cursor_->recordsAhead());
     bool accepted = showDeleted_ || row.record[0] != kDeletedRecord;
     if (accepted) accepted = acceptRecord(row);
     if (accepted) break;

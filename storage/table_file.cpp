@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace zoren::storage {
 namespace {
@@ -211,7 +212,7 @@ std::int32_t TTableFile::heldCount() const {
   return held_.empty() ? 0 : static_cast<std::int32_t>(held_.size() / static_cast<std::size_t>(pageSize()));
 }
 
-void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
+void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer, std::span<const std::int32_t> upcoming) {
   requireRecordBuffer(buffer.size());
   settleOtherHandles();
   if (const std::int32_t firstHeld = pageCount() + 1; !held_.empty() && n >= firstHeld && n < firstHeld + heldCount()) {
@@ -220,10 +221,23 @@ void TTableFile::readRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
     std::copy(record, record + length, buffer.begin());
     return;
   }
+  const std::int32_t previous = std::exchange(lastRead_, n);
   if (readFromBlock(n, buffer)) return;
   requireRecordNumber(n);
+  // A jump (a walk in index order) is copied out of the mapped file rather than read on its own;
+  // the file is mapped at the first jump, so readers in record order never map it.
+  const bool jump = !continuesBlock(n) && (pageView_.mapped() || (n != previous + 1 && n != previous - 1));
+  const TPageView::Layout layout{static_cast<std::uint64_t>(headerSize()), static_cast<std::uint64_t>(pageSize())};
+  if (jump && pageView_.read(file(), layout, changeCount(), n, buffer, upcoming)) {
+    return;
+  }
   readBlockFor(n);
   if (!readFromBlock(n, buffer)) readPage(n, buffer);
+}
+
+bool TTableFile::continuesBlock(std::int32_t n) const {
+  return block_.count > 0 && block_.changes == changeCount() &&
+         (n == block_.first + block_.count || n == block_.first - 1);
 }
 
 bool TTableFile::readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const {
@@ -237,12 +251,11 @@ bool TTableFile::readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) c
 void TTableFile::readBlockFor(std::int32_t n) {
   const auto length = static_cast<std::size_t>(pageSize());
   const auto perBlock = static_cast<std::int32_t>(std::max<std::size_t>(1, kReadBlockBytes / length));
-  const bool current = block_.count > 0 && block_.changes == changeCount();
   std::int32_t first = n;
   std::int32_t count = 1;
-  if (current && n == block_.first + block_.count) {
+  if (continuesBlock(n) && n == block_.first + block_.count) {
     count = std::min(perBlock, pageCount() - n + 1);
-  } else if (current && n == block_.first - 1) {
+  } else if (continuesBlock(n)) {
     count = std::min(perBlock, n);
     first = n - count + 1;
   }
@@ -473,6 +486,7 @@ void TTableFile::closeTable() {
   holdWritesBack(false);
   indexes_.clear();
   block_ = ReadBlock{};
+  pageView_.release();
   close();
 }
 

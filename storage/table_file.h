@@ -42,7 +42,9 @@
 // Reading a run of records one after the other (either way) reads them a block at a time and
 // serves the next ones from memory, as long as nothing was written to the file through any
 // handle of this program meanwhile (see TPagedFile::changeCount); what this handle writes, it
-// writes into the block too.
+// writes into the block too. Reading records in jumps (a walk in index order) copies them out of
+// a mapping of the file where the platform maps files, together with the records the reader
+// says come next (TPageView); elsewhere each is one read.
 //
 // Bulk work that is redone as a whole when it fails (a copy) may hold appends back
 // (setAppendsHeld): see there.
@@ -60,6 +62,7 @@
 
 #include "storage/cursor.h"
 #include "storage/field_def.h"
+#include "storage/page_view.h"
 #include "storage/paged_file.h"
 #include "storage/value.h"
 
@@ -145,8 +148,10 @@ class TTableFile : public TPagedFile {
   // marker after the last record. Nothing while there is no header.
   void writeHeader() override;
 
-  // Reads record n (1..recordCount()) into buffer (at least recordLength() bytes).
-  void readRecord(std::int32_t n, std::span<std::uint8_t> buffer);
+  // Reads record n (1..recordCount()) into buffer (at least recordLength() bytes). upcoming: the
+  // records the caller will read next, in order (a walk in index order), which may be fetched
+  // with this one.
+  void readRecord(std::int32_t n, std::span<std::uint8_t> buffer, std::span<const std::int32_t> upcoming = {});
   // Reads records first .. first + count - 1 (all of them in the file) into buffer, one after
   // the other, in one read.
   void readRecords(std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer);
@@ -222,6 +227,8 @@ class TTableFile : public TPagedFile {
   std::int32_t appendBlock(std::span<const std::uint8_t> records, bool countAutoInc);
   // Copies record n from the block read ahead when it holds it and is still current.
   bool readFromBlock(std::int32_t n, std::span<std::uint8_t> buffer) const;
+  // Whether record n lies just after or just before the block read ahead (still current).
+  bool continuesBlock(std::int32_t n) const;
   // Reads the block that serves record n: the records from n on when the last read was the one
   // before n, those up to n when it was the one after, otherwise n alone.
   void readBlockFor(std::int32_t n);
@@ -241,6 +248,8 @@ class TTableFile : public TPagedFile {
   std::vector<std::unique_ptr<TTableIndex>> indexes_;
   std::vector<std::uint8_t> scratch_;
   ReadBlock block_;
+  std::int32_t lastRead_ = 0;  // the record readRecord was last asked for
+  TPageView pageView_;
   bool appendsHeld_ = false;
   std::vector<std::uint8_t> held_;  // appends held back, whole records one after the other
   std::optional<MissingRecords> missingRecords_;
