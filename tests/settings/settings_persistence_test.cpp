@@ -66,6 +66,10 @@ TEST(SettingsPersistence, RestoreBringsBackWhatWasSavedButNotTheSwitchOffDelay) 
   changed.setText(Setting::mena, "EUR");
   changed.setText(Setting::Edit1, "tajne");
   changed.setText(Setting::Edit2, "tajne");
+  changed.setFlag(Setting::centrala, true);
+  changed.setText(Setting::server, "host=server.pokladna dbname=zoren sslmode=require");
+  changed.setText(Setting::serverheslo, QStringLiteral("tajné heslo"));
+  changed.setText(Setting::konzole, QStringLiteral("Pokladna 2"));
   MemorySettingsStore store;
   ASSERT_TRUE(saveSettings(changed, store));
 
