@@ -26,8 +26,8 @@ struct Entry {
   std::string actor;           // the worker logged in at the console; empty when none
   Table table = Table::countings;
   Operation operation = Operation::append;
-  std::int32_t record = 0;     // 1-based record number in the table; 0 for a purge
-  bool deleted = false;        // the record's delete flag after the change
+  std::int32_t record = 0;  // 1-based record number in the table; 0 for a purge
+  bool deleted = false;     // the record's delete flag after the change
   // Every field of the record in file order, as its dBase text with trailing blanks removed
   // (character fields in UTF-8; numeric as stored, e.g. "123.45", leading blanks removed;
   // dates "YYYYMMDD" or ""; logical "T", "F" or ""). The workers' password field (HESLO) is
