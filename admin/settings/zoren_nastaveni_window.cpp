@@ -320,6 +320,11 @@ QWidget* Tzorennastaveni::centralPage() {
   buttons->addWidget(test);
   buttons->addStretch();
   layout->addLayout(buttons);
+  vysledek_ = new QLabel(page);
+  vysledek_->setObjectName(QStringLiteral("vysledek"));
+  vysledek_->setTextFormat(Qt::PlainText);
+  vysledek_->setWordWrap(true);
+  layout->addWidget(vysledek_);
   layout->addStretch();
   return page;
 }
@@ -419,6 +424,8 @@ void Tzorennastaveni::render() {
     spin->setValue(record.number(setting));
   }
   label16_->setText(logic_.Label16());
+  vysledek_->setText(logic_.vysledek());
+  vysledek_->setStyleSheet(logic_.vysledekOk() ? QStringLiteral("color: darkgreen") : QStringLiteral("color: darkred"));
   verze_->setText(logic_.verze());
   klavesy_->setText(logic_.klavesyCaption());
   klavesy_->setChecked(logic_.klavesyDown());

@@ -61,6 +61,7 @@ class Tzorennastaveni final : public QDialog {
   std::map<Setting, QCheckBox*> checkBoxes_;
   std::map<Setting, QSpinBox*> spinEdits_;
   QLabel* label16_ = nullptr;
+  QLabel* vysledek_ = nullptr;
   QLabel* verze_ = nullptr;
   QPushButton* klavesy_ = nullptr;
   QPushButton* nastavzoren_ = nullptr;

@@ -39,8 +39,10 @@ TEST(SettingsPersistence, SavesEveryStoredPropertyUnderItsNameInItsTextForm) {
   EXPECT_EQ(stored(store, "dobareverse_Value"), "10");
   EXPECT_EQ(stored(store, "limitreverse_Value"), "150");
   EXPECT_EQ(stored(store, "FormVersion"), "0");
+  EXPECT_EQ(stored(store, "centrala_Checked"), "False");
+  EXPECT_EQ(stored(store, "konzole_Text"), "");
   EXPECT_EQ(stored(store, "vypnuti_Value"), "<missing>");
-  EXPECT_EQ(store.size(), 36);
+  EXPECT_EQ(store.size(), 40);
 }
 
 TEST(SettingsPersistence, RestoreBringsBackWhatWasSavedButNotTheSwitchOffDelay) {
