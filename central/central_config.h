@@ -17,6 +17,8 @@ struct CentralConfig {
   // by it.
   std::string consoleName;
   int connectTimeoutSeconds = 10;
+
+  bool operator==(const CentralConfig&) const = default;
 };
 
 }  // namespace zoren::central

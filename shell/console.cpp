@@ -1,5 +1,8 @@
 #include "shell/console.h"
 
+#include "admin/settings/central_settings.h"
+#include "central/journal_source.h"
+
 #include "counting/baseline_rule.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
@@ -60,6 +63,7 @@ Console::Console(const ConsolePlatform& platform)
                       settings::NastaveniServices{settingsKeeper_, linkState_, copier_, locale_}),
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
+      centralCorner_(scheduler_),
       countSheet_(reports::CountSheetServices{
           countingTable_,
           dialogs_,
@@ -176,7 +180,20 @@ void Console::firstShow() {
   counting_.takeBaselines();
   counting_.setCollectionDate(scheduler_.now().date());
   log_.open(scheduler_.now());
+  followCentralSettings();
   showLogin();
+}
+
+void Console::followCentralSettings() {
+  const central::CentralConfig config = settings::centralConfigOf(settings_);
+  if (sender_ && config == centralConfig_) return;
+  centralCorner_.follow({});
+  sender_.reset();
+  centralConfig_ = config;
+  if (!config.enabled) return;
+  sender_ = central::makeJournalSender(config, programDirectory_.toStdString());
+  sender_->start();
+  centralCorner_.follow([this] { return sender_->status(); });
 }
 
 QList<QStringList> Console::sources() {

@@ -27,10 +27,13 @@
 #include "platform/observable.h"
 #include "records/progress_panel.h"
 #include "records/table_copy.h"
+#include "central/central_config.h"
+#include "central/sender.h"
 #include "reports/count_sheet_command.h"
 #include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
+#include "shell/central_corner.h"
 #include "shell/nt_cursor.h"
 #include "shell/screen_layout.h"
 #include "shell/vstup.h"
@@ -164,6 +167,7 @@ class Console : public platform::Observable {
   [[nodiscard]] settings::ZorenNastaveni& zorennastaveni() { return zorennastaveni_; }
   [[nodiscard]] Vstup& vstup() { return login_; }
   [[nodiscard]] NTCursor& busyCursor() { return busyCursor_; }
+  [[nodiscard]] CentralCorner& centralCorner() { return centralCorner_; }
   [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
   [[nodiscard]] records::Zdroje& zdroje() { return zdroje_; }
   [[nodiscard]] records::Databaze& databaze() { return databaze_; }
@@ -187,6 +191,9 @@ class Console : public platform::Observable {
   // What the main window shows before the first show has run: the channel settings as stored,
   // the hopper panels with their values and capacities, today's collection date.
   void showStoredSettings();
+  // Starts the sender to the site's central database as the settings say, or stops it, or
+  // starts it anew when they changed (after the first show's restore and the settings window).
+  void followCentralSettings();
 
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
@@ -221,6 +228,9 @@ class Console : public platform::Observable {
   settings::ZorenNastaveni zorennastaveni_;
   Vstup login_;
   NTCursor busyCursor_;
+  CentralCorner centralCorner_;
+  central::CentralConfig centralConfig_;
+  std::unique_ptr<central::Sender> sender_;
   reports::CountSheetCommand countSheet_;
   reports::Sestavfrm sestavfrm_;
   records::Zdroje zdroje_;
