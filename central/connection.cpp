@@ -79,6 +79,9 @@ Connection::Connection(const CentralConfig& config) : password_(config.password)
     PQfinish(conn_);
     throw failure;
   }
+  // The server's notices ("… already exists, skipping") are no one's business on the console.
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   cancel_ = PQgetCancel(conn_);
 }
 

@@ -10,7 +10,10 @@ namespace zoren::central {
 namespace {
 
 // Serialises the migrations of every console of the site (any constant both sides agree on).
-constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7001020)";
+// Taken for the session before each step's transaction begins, so that the step sees what a
+// console that held the lock before it committed.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7001020)";
+constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7001020)";
 
 std::string recordTable(const TableShape& shape, const std::string& extraColumns) {
   std::string sql = "CREATE TABLE " + shape.name +
@@ -64,10 +67,10 @@ void ensureSchema(Connection& connection) {
     if (found > known) throw schemaNewerError(found, known);
     if (found == known) return;
   }
-  for (int step = 1; step <= known; ++step) {
-    connection.exec("BEGIN");
-    try {
-      connection.exec(kMigrationLock);
+  connection.exec(kMigrationLock);
+  try {
+    for (int step = 1; step <= known; ++step) {
+      connection.exec("BEGIN");
       const int found = readVersion(connection);
       if (found > known) throw schemaNewerError(found, known);
       if (found < step) {
@@ -80,15 +83,17 @@ void ensureSchema(Connection& connection) {
         connection.exec("UPDATE zoren.schema_version SET version = $1", {std::to_string(step)});
       }
       connection.exec("COMMIT");
-    } catch (...) {
-      try {
-        connection.exec("ROLLBACK");
-      } catch (const CentralError&) {
-        // The connection is gone; the server dropped the transaction with it.
-      }
-      throw;
     }
+  } catch (...) {
+    try {
+      connection.exec("ROLLBACK");  // a step that failed leaves nothing behind
+      connection.exec(kMigrationUnlock);
+    } catch (const CentralError&) {
+      // The connection is gone, and the server dropped the transaction and the lock with it.
+    }
+    throw;
   }
+  connection.exec(kMigrationUnlock);
 }
 
 }  // namespace zoren::central

@@ -1,4 +1,6 @@
-// One change of the console's tables as the journal keeps it.
+// One change of a table as the journal keeps it (see journal_format.h for the bytes on disk).
+// The console writes an entry for every change of the counting, sources and workers tables; the
+// sender ships the done ones to the central database in sequence order.
 #pragma once
 
 #include <cstdint>

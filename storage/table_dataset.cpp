@@ -251,21 +251,53 @@ void TTableDataset::internalInitRecord(DataRow& row) {
   row.record = table_->blankRecord();
 }
 
+template <typename Write>
+void TTableDataset::observed(std::int32_t record, std::span<const std::uint8_t> newRecord, bool appending,
+                             Write write) {
+  if (writeObserver_ == nullptr) {
+    write();
+    return;
+  }
+  std::vector<std::uint8_t> oldRecord;
+  if (appending) {
+    table_->refreshRecordCount();  // the append goes after what other handles appended
+    record = table_->recordCount() + 1;
+  } else {
+    oldRecord.resize(static_cast<std::size_t>(table_->recordLength()));
+    table_->readRecord(record, oldRecord);
+    if (std::ranges::equal(oldRecord, newRecord)) {
+      write();
+      return;
+    }
+  }
+  writeObserver_->beforeWrite({table_->fieldDefs(), record, oldRecord, newRecord});
+  try {
+    write();
+  } catch (...) {
+    writeObserver_->writeFailed();
+    throw;
+  }
+  writeObserver_->afterWrite();
+}
+
 void TTableDataset::internalPost(DataRow& row, bool inserting) {
   row.record[0] = kLiveRecord;
   if (inserting) {
-    const std::int32_t n = table_->appendRecord(row.record);
-    if (orderIndex_ != nullptr) table_->writeHeldBack();  // the index finds the record only then
+    std::int32_t n = 0;
+    observed(0, row.record, true, [&] {
+      n = table_->appendRecord(row.record);
+      if (orderIndex_ != nullptr) table_->writeHeldBack();  // the index finds the record only then
+    });
     cursor_->gotoRecord(n);
     row.position = cursor_->position();
   } else {
-    table_->updateRecord(row.position.record, row.record);
+    observed(row.position.record, row.record, false, [&] { table_->updateRecord(row.position.record, row.record); });
   }
 }
 
 void TTableDataset::internalDelete(DataRow& row) {
   row.record[0] = kDeletedRecord;
-  table_->updateRecord(row.position.record, row.record);
+  observed(row.position.record, row.record, false, [&] { table_->updateRecord(row.position.record, row.record); });
 }
 
 void TTableDataset::internalGotoBookmark(const TBookmark& bookmark) { cursor_->gotoPosition(bookmark); }

@@ -15,6 +15,7 @@
 #include "storage/dataset.h"
 #include "storage/table_file.h"
 #include "storage/table_registry.h"
+#include "storage/write_observer.h"
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ class TTableDataset : public TDataSet {
   bool DeferSync() const { return deferSync_; }
   void setDeferSync(bool defer);
 
+  // Told of every record Post and Delete write (see write_observer.h); null for none. Block
+  // copies (CopyRecordsTo) write into their target without it.
+  void setWriteObserver(TWriteObserver* observer) { writeObserver_ = observer; }
+
   // After Open: set when the table file was found cut short (its header claimed more records
   // than it holds; the dataset offers the whole records that are there). Nothing has been
   // written to the table yet when Open returns, so the caller can tell the operator before the
@@ -144,6 +149,10 @@ class TTableDataset : public TDataSet {
   void applyIndexName();
   // In index order, an entry on record r (0 or more): EIndexError unless r is a record of the table.
   void requireIndexedRecord(std::int32_t r);
+  // Runs write (the table write of record, whose new bytes are newRecord) between the write
+  // observer's calls.
+  template <typename Write>
+  void observed(std::int32_t record, std::span<const std::uint8_t> newRecord, bool appending, Write write);
   std::string indexFilePath(const std::string& name) const;
 
   TTableRegistry& registry_;
@@ -158,6 +167,7 @@ class TTableDataset : public TDataSet {
   bool readOnly_ = false;
   bool showDeleted_ = false;
   bool deferSync_ = false;
+  TWriteObserver* writeObserver_ = nullptr;
   std::optional<MissingRecords> missingRecords_;
   // The index that orders the rows; null in record order.
   TTableIndex* orderIndex_ = nullptr;
