@@ -2,7 +2,6 @@
 
 #include "admin/settings/central_settings.h"
 #include "central/journal_source.h"
-
 #include "counting/baseline_rule.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"

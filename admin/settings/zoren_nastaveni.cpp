@@ -2,7 +2,6 @@
 
 #include "admin/settings/central_settings.h"
 #include "central/connection_check.h"
-
 #include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"

@@ -4,8 +4,8 @@
 // U … Z with their rows "Hodnota:", "Zásobník:" and "Detekovat:" and a picture in the corner; below
 // them the machine settings (spin boxes held to their ranges) and the console's options; on a
 // second page "Centrála" the site's central database (on/off, server, password, the console's
-// name, "Vyzkoušet spojení"); at the bottom the version line `verze`, "NASTAV" and "Zavři". The progress panel `Panel1` stands over
-// the middle while a transfer runs. Every control carries the name of its setting; it renders
+// name, "Vyzkoušet spojení"); at the bottom the version line `verze`, "NASTAV" and "Zavři". The progress panel `Panel1`
+// stands over the middle while a transfer runs. Every control carries the name of its setting; it renders
 // settings::ZorenNastaveni and forwards every edit and click to it.
 #pragma once
 

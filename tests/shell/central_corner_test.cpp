@@ -1,8 +1,7 @@
 // The menu bar's corner that tells how the records reach the central database: what it says for
 // each state of the sender, and that it follows the sender every second without being asked.
-#include "shell/central_corner.h"
-
 #include "platform/sim/sim_scheduler.h"
+#include "shell/central_corner.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +24,35 @@ TEST(CentralCorner, SaysHowTheRecordsReachTheServer) {
     bool warning;
   };
   const std::int64_t fiveToEight = at(kStart.addSecs(-300));
-  const std::int64_t yesterday = at(kStart.addDays(-1).addSecs(3600 * 9));
+  const std::int64_t yesterday = at(QDateTime(QDate(2026, 12, 8), QTime(9, 0)));
   const Case cases[] = {
       {"off", {State::off, 3, fiveToEight, ""}, false, QString(), false},
       {"connected", {State::connected, 0, fiveToEight, ""}, true, QStringLiteral("Centrála: spojeno, 7:55"), false},
-      {"connected, none yet", {State::connected, 0, std::nullopt, ""}, true, QStringLiteral("Centrála: spojeno"), false},
-      {"one waiting", {State::connected, 1, fiveToEight, ""}, true,
-       QStringLiteral("Centrála: 1 záznam čeká, naposledy 7:55"), true},
-      {"three waiting", {State::away, 3, fiveToEight, "Server neodpověděl."}, true,
-       QStringLiteral("Centrála: 3 záznamy čekají, naposledy 7:55"), true},
-      {"twelve waiting since yesterday", {State::away, 12, yesterday, "x"}, true,
-       QStringLiteral("Centrála: 12 záznamů čeká, naposledy 8.12. 9:00"), true},
-      {"away, never reached", {State::away, 0, std::nullopt, "Server nebyl nalezen."}, true,
-       QStringLiteral("Centrála: nedostupná"), true},
+      {"connected, none yet",
+       {State::connected, 0, std::nullopt, ""},
+       true,
+       QStringLiteral("Centrála: spojeno"),
+       false},
+      {"one waiting",
+       {State::connected, 1, fiveToEight, ""},
+       true,
+       QStringLiteral("Centrála: 1 záznam čeká, naposledy 7:55"),
+       true},
+      {"three waiting",
+       {State::away, 3, fiveToEight, "Server neodpověděl."},
+       true,
+       QStringLiteral("Centrála: 3 záznamy čekají, naposledy 7:55"),
+       true},
+      {"twelve waiting since yesterday",
+       {State::away, 12, yesterday, "x"},
+       true,
+       QStringLiteral("Centrála: 12 záznamů čeká, naposledy 8.12. 9:00"),
+       true},
+      {"away, never reached",
+       {State::away, 0, std::nullopt, "Server nebyl nalezen."},
+       true,
+       QStringLiteral("Centrála: nedostupná"),
+       true},
   };
   platform::SimScheduler scheduler(kStart);
   for (const Case& c : cases) {
