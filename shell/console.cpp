@@ -109,6 +109,7 @@ Console::Console(const ConsolePlatform& platform)
                                                                    scheduler_, dialogs_, locale_,
                                                                    [this] { return counting_.motorRuns(); }});
   showStoredSettings();
+  followCentralSettings();
 }
 
 void Console::showStoredSettings() {
@@ -162,11 +163,12 @@ void Console::openJournal() {
         std::make_unique<journal::TableJournal>(*journal_, journaled[i].table, journaled[i].omittedField));
     datasets[i]->setWriteObserver(tableJournals_.back().get());
   }
-  opravenka_.setJournal(journal_.get(), {});
-}
-
-void Console::setCentralConfigured(std::function<bool()> configured) {
-  opravenka_.setJournal(journal_.get(), std::move(configured));
+  // A server once set keeps its entries through a purge even while sending is switched off: they
+  // go when it is switched on again.
+  opravenka_.setJournal(journal_.get(), [this] { return !settings_.text(Setting::server).trimmed().isEmpty(); });
+  journal_->setOnDone([this] {
+    if (sender_) sender_->notify();
+  });
 }
 
 void Console::closeTables() {
@@ -207,7 +209,6 @@ void Console::firstShow() {
   counting_.takeBaselines();
   counting_.setCollectionDate(scheduler_.now().date());
   log_.open(scheduler_.now());
-  followCentralSettings();
   showLogin();
 }
 

@@ -182,9 +182,6 @@ class Console : public platform::Observable {
   // The journal of changes beside the tables (opened before them; every change of the counting,
   // sources and workers tables is written into it).
   [[nodiscard]] journal::Journal& changeJournal() { return *journal_; }
-  // Whether a central server is configured: the purge's compaction then keeps every entry the
-  // server has not acknowledged. Without it, none is.
-  void setCentralConfigured(std::function<bool()> configured);
 
  private:
   // The journal opened, the changes a kill left pending settled against the tables, a new journal
@@ -204,7 +201,7 @@ class Console : public platform::Observable {
   // the hopper panels with their values and capacities, today's collection date.
   void showStoredSettings();
   // Starts the sender to the site's central database as the settings say, or stops it, or
-  // starts it anew when they changed (after the first show's restore and the settings window).
+  // starts it anew when they changed (at the creation and after the settings window).
   void followCentralSettings();
 
   platform::Scheduler& scheduler_;
