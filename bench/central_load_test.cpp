@@ -1,9 +1,9 @@
 // The load test of the central database: 50 consoles (threads, each with its own console name,
 // journal and sender) pushing into one server at once. Each journal holds a backlog before the
 // senders start; then each console saves at a steady pace while they push. Prints the entries
-// per second from the senders' start to the last acknowledgement, the slowest console's catch-up
-// and the longest a live save waited for the server, and each console's count and checksum on
-// the server against what it wrote. Exit status 1 when any console's rows differ.
+// per second from the senders' start to the last acknowledgement, the slowest console's catch-up,
+// the longest a live save waited for the server (during the catch-up and after it), and each console's count and
+// checksum on the server against what it wrote. Exit status 1 when any console's rows differ.
 //
 //   central_load_test [--consoles N] [--backlog N] [--live N] [--pace-ms N]
 //
@@ -50,9 +50,14 @@ int main(int argc, char** argv) {
   std::cout << "entries: " << outcome.entries << " in " << outcome.seconds << " s = " << outcome.entriesPerSecond
             << " entries/s\n";
   std::cout << "slowest catch-up of a backlog: " << slowestCatchUp->catchUpSeconds << " s (" << slowestCatchUp->name
-            << ")\n";
+            << "): every backlog through at "
+            << static_cast<double>(plan.consoles * plan.backlog) / slowestCatchUp->catchUpSeconds << " entries/s\n";
   std::cout << "slowest console's lag (a live save until acknowledged): " << slowestLag->worstLagMs << " ms ("
             << slowestLag->name << ")\n";
+  const auto slowestSteady = std::max_element(outcome.consoles.begin(), outcome.consoles.end(),
+                                              [](auto& a, auto& b) { return a.steadyLagMs < b.steadyLagMs; });
+  std::cout << "slowest console's lag once its backlog was through: " << slowestSteady->steadyLagMs << " ms ("
+            << slowestSteady->name << ")\n";
   std::cout << "per console: written, expected (count, sum of sequences, sum of sequence x cents), on the server, "
                "trail (rows, distinct sequences)\n";
   for (const ConsoleOutcome& console : outcome.consoles) {

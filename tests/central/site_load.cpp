@@ -136,15 +136,16 @@ LoadOutcome runSiteLoad(const ClusterEnv& cluster, const std::string& database, 
     result.name = console.name;
     result.written = end;
     result.expected = expectedOf(end);
-    Clock::time_point caughtUp;
+    Clock::time_point caughtUp = last;
     if (console.source->acknowledgedAt(console.backlogEnd, caughtUp)) {
       result.catchUpSeconds = std::chrono::duration<double>(caughtUp - start).count();
     }
     for (const auto& [sequence, saved] : console.liveSaves) {
       Clock::time_point acknowledged;
       if (console.source->acknowledgedAt(sequence, acknowledged)) {
-        result.worstLagMs =
-            std::max(result.worstLagMs, std::chrono::duration<double, std::milli>(acknowledged - saved).count());
+        const double lag = std::chrono::duration<double, std::milli>(acknowledged - saved).count();
+        result.worstLagMs = std::max(result.worstLagMs, lag);
+        if (saved > caughtUp) result.steadyLagMs = std::max(result.steadyLagMs, lag);
       }
     }
     outcome.consoles.push_back(result);

@@ -29,6 +29,7 @@ struct ConsoleOutcome {
   std::string trail;          // its trail rows and distinct sequences on the server
   double catchUpSeconds = 0;  // from the start until its backlog was acknowledged
   double worstLagMs = 0;      // the longest a live save waited for the server's acknowledgement
+  double steadyLagMs = 0;     // the same among the saves made after its backlog was through
 };
 
 struct LoadOutcome {
