@@ -277,6 +277,11 @@ std::uint64_t CentralWriter::apply(const std::vector<journal::Entry>& entries) {
   }
 }
 
+std::uint64_t CentralWriter::position() {
+  const Result row = connection_.exec("SELECT position FROM zoren.consoles WHERE name = $1", {console_});
+  return row.rows() == 0 ? 0 : std::stoull(row.text(0, 0));
+}
+
 void CentralWriter::flush(const std::vector<const journal::Entry*>& rows, journal::Table table) {
   const TableShape& shape = shapeOf(table);
   // Records above the console's highest on the server are new: their rows go straight in (the

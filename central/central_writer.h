@@ -34,6 +34,8 @@ class CentralWriter {
   // commit. No entries: records the contact only. CentralError when the server fails; then
   // nothing of the call is kept.
   std::uint64_t apply(const std::vector<journal::Entry>& entries);
+  // The console's position on the server; 0 when the server does not know the console.
+  std::uint64_t position();
 
  private:
   void flush(const std::vector<const journal::Entry*>& rows, journal::Table table);

@@ -1,7 +1,9 @@
 // The sender: a thread with its own connection that pushes a console's journal to the central
 // database, in order, in batches, and never holds up the console.
 //
-// After start() it reads the done entries past the acknowledged position, applies them with a
+// On each connection it takes the console's position from the server (see passOnce: a server
+// rebuilt from nothing gets the whole journal again, a server ahead of the acknowledgement gets
+// nothing twice). After start() it reads the done entries past the acknowledged position, applies them with a
 // CentralWriter (at most kBatchEntries a transaction) and records each acknowledged position with
 // the entry source (the journal's zmeny.ack). Then it waits for notify() (the console calls it
 // after each save) or, idle, refreshes its contact with the server now and then. When the

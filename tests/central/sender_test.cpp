@@ -156,6 +156,27 @@ TEST_F(SenderTest, AResendAfterACrashBeforeTheAcknowledgementChangesNothing) {
   EXPECT_EQ(journal::readAcknowledged(console.directory()), 6u);
 }
 
+TEST_F(SenderTest, ADatabaseLostAndSetUpAnewIsRebuiltFromTheJournal) {
+  JournaledConsole console;
+  console.addSource("Automat 1");
+  for (int i = 1; i <= 3; ++i) console.save(coins("E" + std::to_string(i), i));
+  console.correct(2, records::counting_table::kZorensuma, "22", "Novák");
+  {
+    const auto before = sender(console, "pokladna-1");
+    ASSERT_TRUE(eventually([&] { return caughtUp(*before); }));
+  }
+  EXPECT_EQ(journal::readAcknowledged(console.directory()), console.journal().lastSequence());
+
+  server_.reset();
+  database_ = TestCluster::instance().freshDatabase();  // the same name, empty
+  console.save(coins("E4", 4));
+  const auto after = sender(console, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return caughtUp(*after) && countings("pokladna-1").size() == 4; }));
+  EXPECT_EQ(countings("pokladna-1"), (std::vector<std::string>{"1 E1 1.00", "2 E2 22.00", "3 E3 3.00", "4 E4 4.00"}));
+  EXPECT_EQ(columnOf(server(), "SELECT typ FROM zoren.sources"), std::vector<std::string>{"Automat 1"});
+  EXPECT_EQ(valueOf(server(), "SELECT count(*) FROM zoren.changes"), std::to_string(console.journal().lastSequence()));
+}
+
 TEST_F(SenderTest, TwoConsolesKeepTheirOwnRecordsInOneDatabase) {
   JournaledConsole first;
   JournaledConsole second;
