@@ -80,11 +80,14 @@ std::int64_t Sender::nowMs() const {
 }
 
 void Sender::publish(const std::function<void(SenderStatus&)>& change) {
+  bool changed = false;
   {
     const std::lock_guard lock(mutex_);
+    const SenderStatus before = status_;
     change(status_);
+    changed = !(status_ == before);
   }
-  if (onStatusChanged) onStatusChanged();
+  if (changed && onStatusChanged) onStatusChanged();
 }
 
 void Sender::waitFor(std::chrono::milliseconds duration) {

@@ -40,6 +40,8 @@ struct SenderStatus {
   std::uint64_t waiting = 0;                  // done entries the server has not acknowledged
   std::optional<std::int64_t> lastSuccessMs;  // when it last did (ms since the Unix epoch, UTC)
   std::string lastError;                      // in Czech; empty after a success
+
+  bool operator==(const SenderStatus&) const = default;
 };
 
 struct SenderTiming {
@@ -66,7 +68,7 @@ class Sender {
   // Wakes the thread to look for new entries.
   void notify();
   SenderStatus status() const;
-  // Called on the sender's thread after the status changed (set before start()).
+  // Called on the sender's thread each time the status changed (set before start()).
   std::function<void()> onStatusChanged;
 
  private:
