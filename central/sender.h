@@ -55,7 +55,7 @@ class Sender {
  public:
   static constexpr std::size_t kBatchEntries = 1000;
   // Read ahead of what is sent at most this many entries; beyond, entries are only counted.
-  static constexpr std::size_t kQueuedEntries = 20000;
+  static constexpr std::size_t kQueuedEntries = 5000;
 
   Sender(CentralConfig config, std::unique_ptr<EntrySource> source, SenderTiming timing = {});
   ~Sender();
