@@ -170,6 +170,39 @@ std::string utcTimestamp(std::int64_t ms) {
   return text;
 }
 
+std::string copyColumns(journal::Table table) { return columnList(shapeOf(table)); }
+
+void appendCopyRow(std::string& data, const std::string& console, const journal::Entry& entry) {
+  const TableShape& shape = shapeOf(entry.table);
+  std::unordered_map<std::string, const std::string*> fields;
+  for (const journal::FieldValue& field : entry.fields) fields[field.name] = &field.newText;
+  appendCopyField(data, console);
+  data += '\t';
+  appendCopyField(data, std::to_string(entry.record));
+  data += '\t';
+  appendCopyField(data, std::string(entry.deleted ? "t" : "f"));
+  data += '\t';
+  appendCopyField(data, std::to_string(entry.sequence));
+  std::size_t used = fields.contains(records::workers_table::kHeslo) ? 1 : 0;
+  for (const Column& column : shape.columns) {
+    data += '\t';
+    const auto found = fields.find(column.field);
+    if (found != fields.end()) ++used;
+    appendCopyField(data, found == fields.end() ? std::nullopt : columnValue(column.type, *found->second));
+  }
+  if (used != fields.size()) {
+    throw CentralError(Failure::other, "Záznam deníku č. " + std::to_string(entry.sequence) +
+                                           " nese pole, které centrální databáze nezná; aktualizujte program.");
+  }
+  if (entry.table == journal::Table::countings) {
+    for (const Parameter& figure : figuresOf(fields)) {
+      data += '\t';
+      appendCopyField(data, figure);
+    }
+  }
+  data += '\n';
+}
+
 CentralWriter::CentralWriter(Connection& connection, std::string console)
     : connection_(connection), console_(std::move(console)) {
   std::string sql;
@@ -244,45 +277,30 @@ std::uint64_t CentralWriter::apply(const std::vector<journal::Entry>& entries) {
   }
 }
 
+std::uint64_t CentralWriter::position() {
+  const Result row = connection_.exec("SELECT position FROM zoren.consoles WHERE name = $1", {console_});
+  return row.rows() == 0 ? 0 : std::stoull(row.text(0, 0));
+}
+
 void CentralWriter::flush(const std::vector<const journal::Entry*>& rows, journal::Table table) {
   const TableShape& shape = shapeOf(table);
-  const std::string staging = stagingName(shape);
-  if (stagingUsed_[slot(table)]) connection_.exec("TRUNCATE " + staging);
-  stagingUsed_[slot(table)] = true;
-
-  std::string data;
-  std::unordered_map<std::string, const std::string*> fields;
-  for (const journal::Entry* entry : rows) {
-    fields.clear();
-    for (const journal::FieldValue& field : entry->fields) fields[field.name] = &field.newText;
-    appendCopyField(data, console_);
-    data += '\t';
-    appendCopyField(data, std::to_string(entry->record));
-    data += '\t';
-    appendCopyField(data, std::string(entry->deleted ? "t" : "f"));
-    data += '\t';
-    appendCopyField(data, std::to_string(entry->sequence));
-    std::size_t used = fields.contains(records::workers_table::kHeslo) ? 1 : 0;
-    for (const Column& column : shape.columns) {
-      data += '\t';
-      const auto found = fields.find(column.field);
-      if (found != fields.end()) ++used;
-      appendCopyField(data, found == fields.end() ? std::nullopt : columnValue(column.type, *found->second));
-    }
-    if (used != fields.size()) {
-      throw CentralError(Failure::other, "Záznam deníku č. " + std::to_string(entry->sequence) +
-                                             " nese pole, které centrální databáze nezná; aktualizujte program.");
-    }
-    if (table == journal::Table::countings) {
-      for (const Parameter& figure : figuresOf(fields)) {
-        data += '\t';
-        appendCopyField(data, figure);
-      }
-    }
-    data += '\n';
+  // Records above the console's highest on the server are new: their rows go straight in (the
+  // catch-up of a backlog is mostly such). The others replace rows through the staging table.
+  const Result highest =
+      connection_.exec("SELECT coalesce(max(record), 0) FROM " + shape.name + " WHERE console = $1", {console_});
+  const std::int32_t maxRecord = std::stoi(highest.text(0, 0));
+  std::string existing;
+  std::string fresh;
+  for (const journal::Entry* entry : rows)
+    appendCopyRow(entry->record > maxRecord ? fresh : existing, console_, *entry);
+  if (!existing.empty()) {
+    const std::string staging = stagingName(shape);
+    if (stagingUsed_[slot(table)]) connection_.exec("TRUNCATE " + staging);
+    stagingUsed_[slot(table)] = true;
+    connection_.copyIn("COPY " + staging + " (" + columnList(shape) + ") FROM STDIN", existing);
+    connection_.exec(upsertSql(shape));
   }
-  connection_.copyIn("COPY " + staging + " (" + columnList(shape) + ") FROM STDIN", data);
-  connection_.exec(upsertSql(shape));
+  if (!fresh.empty()) connection_.copyIn("COPY " + shape.name + " (" + columnList(shape) + ") FROM STDIN", fresh);
 }
 
 void CentralWriter::purge(const journal::Entry& entry) {

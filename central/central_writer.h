@@ -7,8 +7,10 @@
 // senders of the same console wait for each other instead of interleaving.
 //
 // Applying a batch: append, edit and remove carry the whole record, so within a run of entries
-// between purges only each record's last entry matters; those rows go by COPY into a temporary
-// staging table and from there in one INSERT … ON CONFLICT (console, record) DO UPDATE. A purge
+// between purges only each record's last entry matters. The rows of records above the console's
+// highest record on the server go by COPY straight into the table; the others by COPY into a
+// temporary staging table and from there in one INSERT … ON CONFLICT (console, record) DO
+// UPDATE. A purge
 // deletes the console's countings it does not keep and renumbers the kept ones 1..n in their
 // order, as the console did. Every entry also becomes a row of the trail zoren.changes (by COPY).
 #pragma once
@@ -32,6 +34,8 @@ class CentralWriter {
   // commit. No entries: records the contact only. CentralError when the server fails; then
   // nothing of the call is kept.
   std::uint64_t apply(const std::vector<journal::Entry>& entries);
+  // The console's position on the server; 0 when the server does not know the console.
+  std::uint64_t position();
 
  private:
   void flush(const std::vector<const journal::Entry*>& rows, journal::Table table);
@@ -42,6 +46,12 @@ class CentralWriter {
   std::string console_;
   std::array<bool, 3> stagingUsed_{};  // in this transaction, per journal::Table
 };
+
+// The columns of a table of records in the order of its COPY rows (appendCopyRow).
+std::string copyColumns(journal::Table table);
+// The row of a record entry of `console` in COPY's text format, line end included. CentralError
+// when the entry carries a field the table has no column for (the workers' password is left out).
+void appendCopyRow(std::string& data, const std::string& console, const journal::Entry& entry);
 
 // "YYYY-MM-DD HH:MM:SS.mmm+00" of a time in ms since the Unix epoch, UTC.
 std::string utcTimestamp(std::int64_t ms);

@@ -12,6 +12,9 @@
 
 namespace zoren::central {
 
+// The sender reads at two places of the journal (where its queue ends, and further on where it
+// only counts what waits), so the source keeps two readers, each reading on from where it
+// stopped; a read at a third place takes the reader used less recently.
 class JournalSource : public EntrySource {
  public:
   explicit JournalSource(std::string programDirectory);
@@ -21,8 +24,14 @@ class JournalSource : public EntrySource {
   void acknowledge(std::uint64_t sequence) override;
 
  private:
+  struct Cursor {
+    journal::JournalReader reader;
+    std::uint64_t next = 0;  // the `after` that continues where it stopped
+  };
+
   std::string directory_;
-  journal::JournalReader reader_;
+  Cursor cursors_[2];
+  std::size_t lastUsed_ = 0;
 };
 
 // The console's sender: its journal in programDirectory pushed as `config` says (not started).

@@ -80,11 +80,14 @@ std::int64_t Sender::nowMs() const {
 }
 
 void Sender::publish(const std::function<void(SenderStatus&)>& change) {
+  bool changed = false;
   {
     const std::lock_guard lock(mutex_);
+    const SenderStatus before = status_;
     change(status_);
+    changed = !(status_ == before);
   }
-  if (onStatusChanged) onStatusChanged();
+  if (changed && onStatusChanged) onStatusChanged();
 }
 
 void Sender::waitFor(std::chrono::milliseconds duration) {
@@ -171,7 +174,22 @@ bool Sender::passOnce() {
   }
   readAhead();
   publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
-  if (!work.writer) connect();
+  if (!work.writer) {
+    connect();
+    // The server's position is the record of what it holds. Behind the acknowledged one (a
+    // database lost and set up anew), the journal is sent again from there and rebuilds it;
+    // ahead (an acknowledgement lost in a crash), what it holds is not sent again.
+    const std::uint64_t server = work.writer->position();
+    if (server != work.acknowledged) {
+      work.queue.clear();
+      work.countedBeyond = 0;
+      work.acknowledged = server;
+      work.readUpTo = server;
+      source_->acknowledge(server);
+      readAhead();
+      publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
+    }
+  }
 
   const auto now = std::chrono::steady_clock::now();
   if (work.queue.empty() && now - work.lastContact < timing_.idleContact) return false;

@@ -1,7 +1,9 @@
 // The sender: a thread with its own connection that pushes a console's journal to the central
 // database, in order, in batches, and never holds up the console.
 //
-// After start() it reads the done entries past the acknowledged position, applies them with a
+// On each connection it takes the console's position from the server (see passOnce: a server
+// rebuilt from nothing gets the whole journal again, a server ahead of the acknowledgement gets
+// nothing twice). After start() it reads the done entries past the acknowledged position, applies them with a
 // CentralWriter (at most kBatchEntries a transaction) and records each acknowledged position with
 // the entry source (the journal's zmeny.ack). Then it waits for notify() (the console calls it
 // after each save) or, idle, refreshes its contact with the server now and then. When the
@@ -38,6 +40,8 @@ struct SenderStatus {
   std::uint64_t waiting = 0;                  // done entries the server has not acknowledged
   std::optional<std::int64_t> lastSuccessMs;  // when it last did (ms since the Unix epoch, UTC)
   std::string lastError;                      // in Czech; empty after a success
+
+  bool operator==(const SenderStatus&) const = default;
 };
 
 struct SenderTiming {
@@ -51,7 +55,7 @@ class Sender {
  public:
   static constexpr std::size_t kBatchEntries = 1000;
   // Read ahead of what is sent at most this many entries; beyond, entries are only counted.
-  static constexpr std::size_t kQueuedEntries = 20000;
+  static constexpr std::size_t kQueuedEntries = 5000;
 
   Sender(CentralConfig config, std::unique_ptr<EntrySource> source, SenderTiming timing = {});
   ~Sender();
@@ -64,7 +68,7 @@ class Sender {
   // Wakes the thread to look for new entries.
   void notify();
   SenderStatus status() const;
-  // Called on the sender's thread after the status changed (set before start()).
+  // Called on the sender's thread each time the status changed (set before start()).
   std::function<void()> onStatusChanged;
 
  private:

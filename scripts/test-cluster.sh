@@ -20,7 +20,7 @@ usage() {
 }
 [ $# -eq 2 ] || usage
 command=$1
-state=$2
+state=$(mkdir -p "$2" && cd "$2" && pwd)  # absolute: the commands below change folder
 env_file="$state/cluster.env"
 bin=${PG_BIN:-/usr/lib/postgresql/15/bin}
 
@@ -36,6 +36,7 @@ load_state() {
   [ -f "$env_file" ] || { echo "$0: no cluster described in $env_file" >&2; exit 1; }
   # shellcheck source=/dev/null
   source "$env_file"
+  cd "$BASE"  # a folder the server's user may enter, whatever folder this was started from
 }
 
 pg_ctl_start() {
@@ -64,6 +65,7 @@ case $command in
     BASE=$(mktemp -d "${TMPDIR:-/tmp}/zoren-pg.XXXXXX")
     # The server's user must reach its folder; the data folder is its own (initdb wants 0700).
     chmod 755 "$BASE"
+    cd "$BASE"  # a folder the server's user may enter, whatever folder this was started from
     mkdir "$BASE/data" "$BASE/socket"
     PASSWORD=$(/usr/bin/python3 -c 'import secrets; print(secrets.token_hex(12))')
     printf '%s\n' "$PASSWORD" >"$BASE/password"

@@ -10,6 +10,7 @@
 #include "journaled_console.h"
 #include "records/table_fields.h"
 #include "server_rows.h"
+#include "synthetic_countings.h"
 #include "test_cluster.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,47 @@ TEST_F(SenderTest, AResendAfterACrashBeforeTheAcknowledgementChangesNothing) {
             (std::vector<std::string>{"1 B1 1.00", "2 B2 2.00", "3 B3 3.00", "4 B4 4.00", "5 B5 5.00", "6 B6 6.00"}));
   EXPECT_EQ(valueOf(server(), "SELECT count(*) || ' ' || count(DISTINCT sequence) FROM zoren.changes"), "6 6");
   EXPECT_EQ(journal::readAcknowledged(console.directory()), 6u);
+}
+
+TEST_F(SenderTest, ADatabaseLostAndSetUpAnewIsRebuiltFromTheJournal) {
+  JournaledConsole console;
+  console.addSource("Automat 1");
+  for (int i = 1; i <= 3; ++i) console.save(coins("E" + std::to_string(i), i));
+  console.correct(2, records::counting_table::kZorensuma, "22", "Novák");
+  {
+    const auto before = sender(console, "pokladna-1");
+    ASSERT_TRUE(eventually([&] { return caughtUp(*before); }));
+  }
+  EXPECT_EQ(journal::readAcknowledged(console.directory()), console.journal().lastSequence());
+
+  server_.reset();
+  database_ = TestCluster::instance().freshDatabase();  // the same name, empty
+  console.save(coins("E4", 4));
+  const auto after = sender(console, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return caughtUp(*after) && countings("pokladna-1").size() == 4; }));
+  EXPECT_EQ(countings("pokladna-1"), (std::vector<std::string>{"1 E1 1.00", "2 E2 22.00", "3 E3 3.00", "4 E4 4.00"}));
+  EXPECT_EQ(columnOf(server(), "SELECT typ FROM zoren.sources"), std::vector<std::string>{"Automat 1"});
+  EXPECT_EQ(valueOf(server(), "SELECT count(*) FROM zoren.changes"), std::to_string(console.journal().lastSequence()));
+}
+
+TEST_F(SenderTest, ABacklogLongerThanTheSendersQueueIsCountedWholeAndSentWhole) {
+  JournaledConsole console;
+  const std::size_t backlog = Sender::kQueuedEntries * 2 + 500;
+  std::vector<journal::Entry> entries;
+  for (std::size_t s = 1; s <= backlog; ++s) {
+    entries.push_back(testing::syntheticCounting(s, static_cast<std::int32_t>(s), 0));
+  }
+  console.journal().appendDone(std::move(entries));
+  {
+    const auto away = sender(console, "pokladna-1", [](CentralConfig& c) { c.connection += " port=1"; });
+    ASSERT_TRUE(eventually([&] { return away->status().state == State::away && away->status().waiting == backlog; }))
+        << away->status().waiting;
+  }
+  const auto pushing = sender(console, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return caughtUp(*pushing); }));
+  EXPECT_EQ(valueOf(server(), "SELECT count(*) || ' ' || min(record) || ' ' || max(record) FROM zoren.countings"),
+            std::to_string(backlog) + " 1 " + std::to_string(backlog));
+  EXPECT_EQ(journal::readAcknowledged(console.directory()), backlog);
 }
 
 TEST_F(SenderTest, TwoConsolesKeepTheirOwnRecordsInOneDatabase) {

@@ -5,13 +5,12 @@
 
 #include "central/central_config.h"
 #include "central/connection.h"
+#include "cluster_env.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -24,18 +23,10 @@ class TestCluster {
     return cluster;
   }
 
-  const std::string& port() const { return values_.at("PORT"); }
-  const std::string& password() const { return values_.at("PASSWORD"); }
-
-  // A console named `console` on `database`, switched on, with the cluster's password.
+  const std::string& port() const { return env_.port; }
+  const std::string& password() const { return env_.password; }
   CentralConfig config(const std::string& database, const std::string& console) const {
-    CentralConfig config;
-    config.enabled = true;
-    config.connection = "host=127.0.0.1 port=" + port() + " user=zoren dbname=" + database;
-    config.password = password();
-    config.consoleName = console;
-    config.connectTimeoutSeconds = 5;
-    return config;
+    return env_.config(database, console);
   }
 
   // A new, empty database named after the running test (an old one of that name is dropped).
@@ -56,18 +47,10 @@ class TestCluster {
   void resume() { run("resume"); }
 
  private:
-  TestCluster() {
-    std::ifstream file(std::string(ZOREN_TEST_CLUSTER_STATE) + "/cluster.env");
-    if (!file) {
-      throw std::runtime_error(
-          "no test cluster: run the central tests through ctest (label central), or start one with "
-          "scripts/test-cluster.sh start " ZOREN_TEST_CLUSTER_STATE);
-    }
-    for (std::string line; std::getline(file, line);) {
-      const auto equals = line.find('=');
-      if (equals != std::string::npos) values_[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-  }
+  TestCluster()
+      : env_(ClusterEnv::read(ZOREN_TEST_CLUSTER_STATE,
+                              "run the central tests through ctest (label central), or start one with "
+                              "scripts/test-cluster.sh start " ZOREN_TEST_CLUSTER_STATE)) {}
 
   void run(const std::string& command) {
     const std::string line =
@@ -75,7 +58,7 @@ class TestCluster {
     if (std::system(line.c_str()) != 0) throw std::runtime_error("test cluster: " + command + " failed");
   }
 
-  std::map<std::string, std::string> values_;
+  ClusterEnv env_;
 };
 
 }  // namespace zoren::central::testing
