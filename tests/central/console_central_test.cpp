@@ -37,6 +37,7 @@ class ConsoleCentralTest : public ::testing::Test {
 
   // A correct counting of 10 coins of value 1 from "Automat 1", saved as the operator saves it.
   static void saveCounting(shell::Console& console) {
+    console.portTap().open();
     console.settingsRecord().setFlag(settings::Setting::nulovani, false);
     counting::Form1& counting = console.counting();
     counting.takeBaselines();
@@ -71,7 +72,7 @@ TEST_F(ConsoleCentralTest, ASavedCountingReachesTheServerByItselfAndTheCornerSay
   })) << console.centralCorner().text().toStdString();
   EXPECT_EQ(valueOf(server, "SELECT zdroj || ' ' || suma FROM zoren.countings"), "Automat 1 10");
   EXPECT_FALSE(console.centralCorner().warning());
-  EXPECT_TRUE(rig.dialogs.texts().isEmpty());
+  EXPECT_TRUE(rig.dialogs.texts().isEmpty()) << rig.dialogs.texts().join('|').toStdString();
 }
 
 TEST_F(ConsoleCentralTest, AServerThatCannotBeReachedNeverStopsASaveNorAsksTheOperator) {
@@ -104,10 +105,11 @@ TEST_F(ConsoleCentralTest, AServerThatCannotBeReachedNeverStopsASaveNorAsksTheOp
     ASSERT_TRUE(eventuallyInTheConsole([&] { return console.centralCorner().toolTip().contains(c.reason); }))
         << console.centralCorner().toolTip().toStdString();
     EXPECT_TRUE(console.centralCorner().text().startsWith(QStringLiteral("Centrála: ")));
-    EXPECT_TRUE(console.centralCorner().text().contains(QStringLiteral("čeká")));
+    EXPECT_TRUE(console.centralCorner().text().contains(QStringLiteral("čeká")))
+        << console.centralCorner().text().toStdString();
     EXPECT_TRUE(console.centralCorner().warning());
     EXPECT_FALSE(console.centralCorner().toolTip().contains(QStringLiteral("spatne")));
-    EXPECT_TRUE(rig.dialogs.texts().isEmpty());
+    EXPECT_TRUE(rig.dialogs.texts().isEmpty()) << rig.dialogs.texts().join('|').toStdString();
     rig.stop();
   }
 }

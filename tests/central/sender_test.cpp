@@ -6,6 +6,7 @@
 #include "central/journal_source.h"
 #include "central/schema.h"
 #include "central/sender.h"
+#include "eventually.h"
 #include "journal/journal_reader.h"
 #include "journaled_console.h"
 #include "records/table_fields.h"
@@ -24,6 +25,7 @@ namespace {
 
 using testing::columnOf;
 using testing::Counting;
+using testing::eventually;
 using testing::JournaledConsole;
 using testing::TestCluster;
 using testing::valueOf;
@@ -34,16 +36,6 @@ SenderTiming quickTiming() {
   timing.firstRetry = std::chrono::milliseconds(20);
   timing.maxRetry = std::chrono::milliseconds(200);
   return timing;
-}
-
-// Waits (up to 30 s) until `condition` holds.
-bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 bool caughtUp(const Sender& sender) {
