@@ -105,7 +105,7 @@ void Journal::compact(bool serverConfigured) {
       // A stale replacement is written over by the next compaction.
     }
     if (!file_) openFile();
-    fail("Deník změn nelze zkrátit:", failure);
+    fail("Deník změn %s nelze zkrátit", failure);
   }
   openFile();
 }

@@ -95,7 +95,7 @@ TEST_F(JournalConsoleTest, AStartSettlesPendingEntriesAndANewJournalBeginsWithTh
   auto now = entries();
   ASSERT_EQ(now.size(), 4u);
   EXPECT_EQ(now[3].sequence, 4u) << "the correction held by the table is done; the lost counting dropped";
-  EXPECT_TRUE(console.changeJournal().pendingEntries().empty());
+  EXPECT_TRUE(rig.console().changeJournal().pendingEntries().empty());  // the console started anew
 
   rig.stop();
   disk.remove(journal::journalPath(programDirectory));

@@ -104,6 +104,23 @@ TEST_F(JournalTest, ReaderStopsBeforeAPendingEntrySkipsDroppedOnesAndReadsOnFrom
   EXPECT_TRUE(JournalReader(files, "/elsewhere/").readDone(0, 10).empty()) << "no journal, no entries";
 }
 
+TEST_F(JournalTest, TheReaderReadsOnlyWhatWasAddedSinceItsLastCall) {
+  auto journal = open();
+  Entry bulky;
+  bulky.fields = {{"POZNAMKA", "", std::string(200, 'x')}};
+  journal->appendDone(std::vector<Entry>(5000, bulky));  // about 1.2 MB
+  storage::CountingFileSystem counting(files);
+  JournalReader reader(counting, kDirectory);
+  ASSERT_EQ(reader.readDone(0, 10000).size(), 5000u);
+  const auto firstPass = counting.calls(kPath).reads;
+  EXPECT_GT(firstPass, 4u);
+  journal->done(journal->begin(bulky));
+  const auto added = reader.readDone(5000, 10000);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].sequence, 5001u);
+  EXPECT_LE(counting.calls(kPath).reads - firstPass, 2u) << "the header and the new entry, not the whole file";
+}
+
 // Every way a kill or the disk can leave the last entry: cut anywhere, or its bytes changed.
 TEST_F(JournalTest, ATornLastEntryIsCutAtOpeningAndTheEntriesBeforeItStay) {
   auto journal = open();
