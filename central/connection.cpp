@@ -17,8 +17,10 @@ namespace {
 // connection_failure.h can tell them apart whatever language the console runs in.
 class CMessagesOnThisThread {
  public:
-  CMessagesOnThisThread() : c_(newlocale(LC_MESSAGES_MASK, "C", locale_t{})), previous_(uselocale(c_)) {}
+  CMessagesOnThisThread()
+      : c_(newlocale(LC_MESSAGES_MASK, "C", locale_t{})), previous_(c_ != locale_t{} ? uselocale(c_) : locale_t{}) {}
   ~CMessagesOnThisThread() {
+    if (c_ == locale_t{}) return;  // no C locale could be made: the messages stayed as they were
     uselocale(previous_);
     freelocale(c_);
   }
