@@ -15,8 +15,8 @@ Journal::Journal(storage::FileSystem& files, const std::string& programDirectory
 
 Journal::~Journal() = default;
 
-void Journal::fail(const std::string& what, const std::exception& reason) const {
-  throw JournalError(what + " " + path_ + ":\r" + reason.what());
+void Journal::fail(std::string_view pattern, const std::exception& reason) const {
+  throw JournalError(storage::formatMessage(pattern, {path_}) + ":\r" + reason.what());
 }
 
 void Journal::openFile() {
@@ -51,7 +51,7 @@ void Journal::openFile() {
   } catch (const JournalError&) {
     throw;
   } catch (const std::exception& failure) {
-    fail("Deník změn nelze otevřít:", failure);
+    fail("Deník změn %s nelze otevřít", failure);
   }
 }
 
@@ -77,7 +77,7 @@ std::uint64_t Journal::appendBytes(const std::vector<std::uint8_t>& bytes) {
     } catch (const std::exception&) {
       // Left for the next start, which cuts the torn tail.
     }
-    fail("Změnu nelze zapsat do deníku změn", failure);
+    fail("Změnu nelze zapsat do deníku změn %s", failure);
   }
   end_ = at + bytes.size();
   return at;
@@ -107,10 +107,9 @@ void Journal::writeState(std::uint64_t sequence, EntryState state) {
   const std::uint8_t mark = static_cast<std::uint8_t>(state);
   try {
     file_->write(found->second + kStateOffset, std::span<const std::uint8_t>(&mark, 1));
-    file_->flush();
   } catch (const std::exception& failure) {
     unmarked_ = {sequence, state};
-    fail("Změnu nelze označit v deníku změn", failure);
+    fail("Změnu nelze označit v deníku změn %s", failure);
   }
   pending_.erase(found);
 }

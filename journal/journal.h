@@ -2,9 +2,11 @@
 // every change of the journaled tables is written beside the table write.
 //
 // A change is written in three steps: begin() appends the entry as pending and waits until it is
-// on the disk; the caller writes the table; done() marks the entry done (or drop() marks it
-// dropped when the table write failed) and waits again. A kill between the steps leaves a pending
-// entry, which the recovery at the next start (journal_recovery.h) settles against the table.
+// on the disk; the caller writes the table (and waits for it); done() marks the entry done, or
+// drop() marks it dropped when the table write failed. The mark is not waited for: a mark a power
+// cut loses leaves the entry pending, and the recovery at the next start (journal_recovery.h)
+// settles a pending entry against the table, as it does after a kill between the steps. The next
+// entry's wait puts the mark on the disk with it, so only the last entry can be left so.
 // Sequences grow by one per entry and are never given twice, not even after a compaction.
 //
 // One thread (the console's) writes; readers (JournalReader) open their own handles.
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoren::journal {
@@ -59,7 +62,7 @@ class Journal {
   // written (the file is then as before). A change marked done or dropped that could not be
   // marked then is marked first.
   std::uint64_t begin(Entry change);
-  // Marks the pending entry done and waits until that is on the disk; then the done listener.
+  // Marks the pending entry done; then the done listener.
   // Throws JournalError when the mark cannot be written (the entry stays pending; the next
   // begin() tries again, and the recovery settles it at the next start).
   void done(std::uint64_t sequence);
@@ -81,7 +84,8 @@ class Journal {
   void writeState(std::uint64_t sequence, EntryState state);
   void settleUnmarked();
   std::uint64_t appendBytes(const std::vector<std::uint8_t>& bytes);
-  [[noreturn]] void fail(const std::string& what, const std::exception& reason) const;
+  // Throws JournalError: pattern with the journal's path for "%s", then the reason.
+  [[noreturn]] void fail(std::string_view pattern, const std::exception& reason) const;
 
   storage::FileSystem& files_;
   std::string directory_;

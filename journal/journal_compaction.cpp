@@ -54,10 +54,11 @@ void Journal::compact(bool serverConfigured) {
     EntryScanner scanner(*file_, kHeaderSize);
     while (auto raw = scanner.next()) {
       Listed item{raw->sequence, raw->state == EntryState::dropped, false, 0, purges.size()};
-      if (const auto entry = decodePayload(raw->payload())) {
+      // Only done entries count: a dropped purge never renumbered the table.
+      if (const auto entry = raw->state == EntryState::done ? decodePayload(raw->payload()) : std::nullopt) {
         if (entry->operation == Operation::purge) {
           purges.emplace_back(entry->keptRanges);
-        } else if (entry->table == Table::countings && raw->state == EntryState::done) {
+        } else if (entry->table == Table::countings) {
           item.countingRecord = true;
           item.record = entry->record;
         }
@@ -104,7 +105,7 @@ void Journal::compact(bool serverConfigured) {
       // A stale replacement is written over by the next compaction.
     }
     if (!file_) openFile();
-    fail("Deník změn nelze zkrátit:", failure);
+    fail("Deník změn %s nelze zkrátit", failure);
   }
   openFile();
 }

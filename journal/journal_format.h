@@ -43,8 +43,8 @@
 //   | 36     | ...  | actor (text); f times: name, old text, new text; r times: first and   |
 //   |        |      | last record number (4 bytes each, signed)                            |
 //
-// An entry is written whole as pending and synced; the table is written; then its state byte
-// becomes 'D' (or 'X' when the table write failed) and is synced. A kill can therefore leave a
+// An entry is written whole as pending and synced; the table is written and synced; then its state
+// byte becomes 'D' (or 'X' when the table write failed), unsynced (see journal.h). A kill can leave a
 // torn last entry (bytes that are not a whole entry with its CRC): opening for writing cuts the
 // file there; a reader stops there.
 #pragma once

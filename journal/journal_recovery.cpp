@@ -80,4 +80,12 @@ void writeBaseline(Journal& journal, storage::TTableRegistry& registry, std::spa
   }
 }
 
+std::unique_ptr<Journal> openAtStart(storage::TTableRegistry& registry, const std::string& programDirectory,
+                                     Journal::Clock clock, std::span<const JournaledTable> tables) {
+  auto journal = std::make_unique<Journal>(registry.fileSystem(), programDirectory, std::move(clock));
+  recoverPending(*journal, registry, tables);
+  if (journal->createdNow()) writeBaseline(*journal, registry, tables);
+  return journal;
+}
+
 }  // namespace zoren::journal

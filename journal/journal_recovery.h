@@ -5,6 +5,7 @@
 #include "journal/journal.h"
 #include "storage/table_registry.h"
 
+#include <memory>
 #include <span>
 #include <string>
 
@@ -27,5 +28,11 @@ void recoverPending(Journal& journal, storage::TTableRegistry& registry, std::sp
 // Writes every record of the tables (deleted ones included, with their flag) as a done append
 // entry, table after table in record order.
 void writeBaseline(Journal& journal, storage::TTableRegistry& registry, std::span<const JournaledTable> tables);
+
+// The journal of programDirectory as a program opens it at start, before the tables: opened or
+// created, the pending entries settled, and a new journal beside tables with records begun with
+// them (writeBaseline). Throws JournalError or the engine's error.
+std::unique_ptr<Journal> openAtStart(storage::TTableRegistry& registry, const std::string& programDirectory,
+                                     Journal::Clock clock, std::span<const JournaledTable> tables);
 
 }  // namespace zoren::journal

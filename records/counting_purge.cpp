@@ -1,5 +1,6 @@
 #include "records/counting_purge.h"
 
+#include "journal/journal.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "records/field_dates.h"
@@ -43,6 +44,24 @@ class KeptFrom {
 
 void removeIfPresent(storage::FileSystem& files, const std::string& path) {
   if (files.exists(path)) files.remove(path);
+}
+
+// The purge's entry once the table was replaced, or was not. A mark that cannot be written is
+// settled at the next start against the table's record count.
+void markJournalEntryDone(journal::Journal& journal, std::uint64_t entry) {
+  try {
+    journal.done(entry);
+  } catch (const std::exception&) {
+    // Settled at the next start.
+  }
+}
+
+void dropJournalEntry(journal::Journal& journal, std::uint64_t entry) {
+  try {
+    journal.drop(entry);
+  } catch (const std::exception&) {
+    // Settled at the next start.
+  }
 }
 
 }  // namespace
@@ -92,6 +111,7 @@ bool CountingPurge::purge(const QDateTime& cutOff) {
                        .arg(QString::fromUtf8(failure.what())));
   }
   if (counting_.Active()) counting_.setFiltered(filtered);
+  if (replaced) compactJournal();
   panel_.hide();
   return replaced;
 }
@@ -111,9 +131,26 @@ void CountingPurge::writeTable(const std::string& path, const QDateTime* keepFro
   const storage::TField& collected = counting_.FieldByName(counting_table::kDatWorker);
   const KeptFrom kept(keepFrom != nullptr ? *keepFrom : QDateTime());
   std::function<bool()> keeps;
-  if (keepFrom != nullptr) keeps = [&] { return kept.keeps(collected.AsDate()); };
+  std::function<void(std::int32_t)> copied;
+  if (keepFrom != nullptr) {
+    keeps = [&] { return kept.keeps(collected.AsDate()); };
+    recordsBefore_ = 0;
+    keptRanges_.clear();
+    copied = [this](std::int32_t record) {
+      if (!keptRanges_.empty() && keptRanges_.back().second == record - 1) {
+        keptRanges_.back().second = record;
+      } else {
+        keptRanges_.emplace_back(record, record);
+      }
+    };
+  }
   counting_.CopyRecordsTo(
-      copy_, [this](std::int32_t done, std::int32_t total) { walkProgress(done, total); }, keeps);
+      copy_,
+      [this, keepFrom](std::int32_t done, std::int32_t total) {
+        if (keepFrom != nullptr) recordsBefore_ = total;
+        walkProgress(done, total);
+      },
+      keeps, copied);
   copy_.Close();
 }
 
@@ -132,13 +169,38 @@ void CountingPurge::replaceCountingTable(const Paths& paths) {
     }
   }
   counting_.Close();
-  completePartialCopy(files, paths.replacement, paths.table);
+  std::uint64_t entry = 0;
+  if (journal_ != nullptr) {
+    journal::Entry purge;
+    purge.table = journal::Table::countings;
+    purge.operation = journal::Operation::purge;
+    purge.recordsBefore = recordsBefore_;
+    purge.keptRanges = keptRanges_;
+    entry = journal_->begin(std::move(purge));
+  }
+  try {
+    completePartialCopy(files, paths.replacement, paths.table);
+  } catch (const std::exception&) {
+    if (journal_ != nullptr) dropJournalEntry(*journal_, entry);
+    throw;
+  }
+  if (journal_ != nullptr) markJournalEntryDone(*journal_, entry);
   for (const storage::TIndexDef& index : counting_.Indexes()) {
     const std::string name = index.IndexFile.empty() ? index.SortField : index.IndexFile;
     removeIfPresent(files, files.resolveCase(counting_.fullFolder() + name + ".NDX"));
   }
   counting_.Open();
   counting_.Last();
+}
+
+void CountingPurge::compactJournal() {
+  if (journal_ == nullptr) return;
+  try {
+    journal_->compact(serverConfigured_ && serverConfigured_());
+  } catch (const std::exception& failure) {
+    dialogs_.warn(QStringLiteral("Záznamy jsou smazány, deník změn se však nepodařilo zkrátit:\r%1")
+                      .arg(QString::fromUtf8(failure.what())));
+  }
 }
 
 void CountingPurge::walkProgress(std::int64_t done, std::int64_t total) {

@@ -1,6 +1,8 @@
 #include "shell/console.h"
 
 #include "counting/baseline_rule.h"
+#include "journal/journal_error.h"
+#include "journal/journal_recovery.h"
 #include "platform/dialogs.h"
 #include "platform/scheduler.h"
 #include "platform/serial_port.h"
@@ -97,6 +99,7 @@ Console::Console(const ConsolePlatform& platform)
   records::configureSourcesTable(sourcesTable_, directory);
   records::configureCountingTable(countingTable_, directory);
   records::configureCopyTable(copyTable_, directory);
+  openJournal();
   openTables();
   filtr_ = std::make_unique<records::Filtr>(workersTable_, sourcesTable_, scheduler_.now(), scheduler_);
   vypis_ = std::make_unique<records::Vypis>(records::VypisServices{countingTable_, *filtr_, copier_, progress_,
@@ -136,6 +139,31 @@ void Console::openTables() {
                              .arg(QString::fromStdString(table->TableName()), QString::fromUtf8(failure.what())));
     }
   }
+}
+
+void Console::openJournal() {
+  const std::vector<journal::JournaledTable> journaled = {
+      {journal::Table::countings, countingTable_.tableFilePath(), ""},
+      {journal::Table::sources, sourcesTable_.tableFilePath(), ""},
+      {journal::Table::workers, workersTable_.tableFilePath(), records::workers_table::kHeslo},
+  };
+  try {
+    journal_ = journal::openAtStart(
+        files_, programDirectory_.toStdString(), [this] { return scheduler_.now().toMSecsSinceEpoch(); }, journaled);
+  } catch (const std::exception& failure) {
+    throw StartupError(QString::fromUtf8(failure.what()));
+  }
+  const std::vector<storage::TTableDataset*> datasets = {&countingTable_, &sourcesTable_, &workersTable_};
+  for (std::size_t i = 0; i < journaled.size(); ++i) {
+    tableJournals_.push_back(
+        std::make_unique<journal::TableJournal>(*journal_, journaled[i].table, journaled[i].omittedField));
+    datasets[i]->setWriteObserver(tableJournals_.back().get());
+  }
+  opravenka_.setJournal(journal_.get(), {});
+}
+
+void Console::setCentralConfigured(std::function<bool()> configured) {
+  opravenka_.setJournal(journal_.get(), std::move(configured));
 }
 
 void Console::closeTables() {

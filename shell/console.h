@@ -18,6 +18,8 @@
 #include "counting/form1.h"
 #include "counting/oprav.h"
 #include "counting/reset_menu.h"
+#include "journal/journal.h"
+#include "journal/table_journal.h"
 #include "link/command_sender.h"
 #include "link/line_intake.h"
 #include "link/link_state.h"
@@ -173,8 +175,18 @@ class Console : public platform::Observable {
   [[nodiscard]] storage::TTableDataset& countingTable() { return countingTable_; }
   [[nodiscard]] storage::TTableDataset& sourcesTable() { return sourcesTable_; }
   [[nodiscard]] storage::TTableDataset& workersTable() { return workersTable_; }
+  // The journal of changes beside the tables (opened before them; every change of the counting,
+  // sources and workers tables is written into it).
+  [[nodiscard]] journal::Journal& changeJournal() { return *journal_; }
+  // Whether a central server is configured: the purge's compaction then keeps every entry the
+  // server has not acknowledged. Without it, none is.
+  void setCentralConfigured(std::function<bool()> configured);
 
  private:
+  // The journal opened, the changes a kill left pending settled against the tables, a new journal
+  // beside tables with records started with them; then the tables' writes journaled. Throws
+  // StartupError.
+  void openJournal();
   void openTables();
   void closeTables();
   void firstShow();
@@ -211,6 +223,8 @@ class Console : public platform::Observable {
   storage::TTableDataset sourcesTable_;
   storage::TTableDataset countingTable_;
   storage::TTableDataset copyTable_;
+  std::unique_ptr<journal::Journal> journal_;
+  std::vector<std::unique_ptr<journal::TableJournal>> tableJournals_;
 
   counting::CountingSaver saver_;
   counting::Oprav confirmation_;

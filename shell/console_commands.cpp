@@ -27,6 +27,7 @@ void Console::loggedIn(const LoginResult& result) {
   role_ = result.role;
   countSheetAllowed_ = result.role == Role::Administrator || result.countSheetAllowed;
   delnik_ = result.role == Role::Administrator ? QStringLiteral("Administrátor") : result.workerName;
+  journal_->setActor(delnik_.toStdString());
   if (result.role == Role::Administrator) {
     log_.appendAdministratorLogin(scheduler_.now());
   } else {
@@ -127,6 +128,7 @@ void Console::odhlaseniClick() {
     return;
   }
   log_.appendLogout(delnik_, scheduler_.now());
+  journal_->setActor({});
   mainWindowVisible_ = false;
   firstShowPending_ = false;
   changed();

@@ -143,7 +143,7 @@ void TTableDataset::CreateTable(const TFieldDefs& defs) {
 
 void TTableDataset::CopyRecordsTo(TTableDataset& target,
                                   const std::function<void(std::int32_t, std::int32_t)>& progress,
-                                  const std::function<bool()>& keep) {
+                                  const std::function<bool()>& keep, const std::function<void(std::int32_t)>& copied) {
   if (!Active()) throw EDataSetError(std::string(messages::kDataSetClosed));
   target.CreateTable(table_->fieldDefs());
   target.Open();
@@ -169,6 +169,7 @@ void TTableDataset::CopyRecordsTo(TTableDataset& target,
         if (!acceptRecord(filterRow)) continue;
         if (keep && !askAbout(filterRow, keep)) continue;
       }
+      if (copied) copied(first + i);
       if (record != block.data() + kept) std::memmove(block.data() + kept, record, length);
       kept += length;
     }

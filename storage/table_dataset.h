@@ -114,9 +114,10 @@ class TTableDataset : public TDataSet {
   // records' bytes are copied whole, read and written a block at a time; they reach the disk with
   // one sync when target is closed. progress(done, total) is called after each block. keep, when
   // given, is asked about each of those records too (the fields read the record meanwhile); the
-  // records it refuses stay out. This dataset must be open; its place does not change.
+  // records it refuses stay out. copied, when given, is told the number of each record copied.
+  // This dataset must be open; its place does not change.
   void CopyRecordsTo(TTableDataset& target, const std::function<void(std::int32_t, std::int32_t)>& progress,
-                     const std::function<bool()>& keep = {});
+                     const std::function<bool()>& keep = {}, const std::function<void(std::int32_t)>& copied = {});
 
   // The table's field list as the engine holds it; null while closed.
   const TFieldDefs* TableFieldDefs() const;

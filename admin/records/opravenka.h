@@ -42,6 +42,10 @@ class Opravenka : public RecordEditor {
   [[nodiscard]] const QDateTime& dodata() const { return dodata_; }
   // "Smazat": the purge (refused while a record is being edited).
   void Button1Click();
+  // The journal the purge writes into and compacts (see CountingPurge::setJournal).
+  void setJournal(journal::Journal* journal, std::function<bool()> serverConfigured) {
+    purge_.setJournal(journal, std::move(serverConfigured));
+  }
 
  private:
   platform::Scheduler& scheduler_;

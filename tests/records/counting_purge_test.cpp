@@ -1,5 +1,9 @@
 // The purge: which countings stay, the files it leaves, a full disk, and a purge killed at each of
 // its steps, after which the counting table is always whole: every record before, or the kept ones.
+#include "journal/journal.h"
+#include "journal/journal_reader.h"
+#include "journal/journal_recovery.h"
+#include "journal/table_journal.h"
 #include "platform/sim/scripted_dialogs.h"
 #include "platform/sim/sim_scheduler.h"
 #include "records/counting_purge.h"
@@ -101,6 +105,50 @@ TEST_F(PurgeTest, WalksTheWholeTableWhileItIsFiltered) {
   EXPECT_EQ(tables.sourcesOf("TEMP.DBF"), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(tables.counting.Filtered());
   EXPECT_EQ(shown(), (std::vector<std::string>{"b"}));
+}
+
+// The purge's entry and the compaction after it: the entries of the purged countings go (the
+// correction of one of them too), unless a server is configured that has not acknowledged them.
+TEST_F(PurgeTest, WritesItsEntryAndCompactsTheJournalWithinTheAcknowledgedPosition) {
+  struct Case {
+    const char* what;
+    bool serverConfigured;
+    std::uint64_t acknowledged;
+    std::vector<std::uint64_t> left;
+  };
+  for (const Case& c : {Case{"no server", false, 0, {2, 4, 6}}, Case{"server at 3", true, 3, {2, 4, 5, 6}}}) {
+    SCOPED_TRACE(c.what);
+    testing::CountingTables journaled{failing};
+    journal::Journal changes(failing, journaled.directory(), [] { return std::int64_t{0}; });
+    journal::TableJournal watch(changes, journal::Table::countings);
+    journaled.counting.setWriteObserver(&watch);
+    for (const auto& [source, age] :
+         std::vector<std::pair<const char*, int>>{{"a", 400}, {"b", 1}, {"c", 400}, {"d", 2}}) {
+      testing::addCounting(journaled.counting, Counting{true, kNow.date().addDays(-age), "Novák", source, 10, 0});
+    }
+    journaled.counting.setRecNo(3);
+    journaled.counting.Edit();
+    journaled.counting.FieldByName("POZNAMKA").setAsString("opraveno");
+    journaled.counting.Post();
+    journal::writeAcknowledged(failing, journaled.directory(), c.acknowledged);
+
+    CountingPurge purge(journaled.counting, journaled.copy, panel, scheduler, dialogs);
+    purge.setJournal(&changes, [&] { return c.serverConfigured; });
+    dialogs.queueAnswer(DialogAnswer::Yes);
+    ASSERT_TRUE(purge.purge(kNow.addDays(-365)));
+
+    const auto entries = journal::JournalReader(failing, journaled.directory()).readDone(0, 100);
+    std::vector<std::uint64_t> left;
+    for (const journal::Entry& entry : entries) left.push_back(entry.sequence);
+    EXPECT_EQ(left, c.left);
+    const journal::Entry& entry = entries.back();
+    EXPECT_EQ(entry.operation, journal::Operation::purge);
+    EXPECT_EQ(entry.recordsBefore, 4);
+    EXPECT_EQ(entry.keptRanges, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 2}, {4, 4}}));
+    testing::addCounting(journaled.counting, Counting{true, kNow.date(), "Novák", "e", 10, 0});
+    EXPECT_EQ(journal::JournalReader(failing, journaled.directory()).readDone(6, 100).at(0).record, 3)
+        << "the table goes on journaled, in the new numbering";
+  }
 }
 
 TEST_F(PurgeTest, OnAFullDiskSaysSoAndLeavesTheTableAndAnEarlierBackupAsTheyWere) {
@@ -221,13 +269,31 @@ TEST(PurgeKilled, AtAnyStepLeavesTheCountingTableWholeAndTheNextPurgeWorks) {
       {"between the copy and the rename", {Operation::Rename, "ZOREDATA.DBF", Moment::Before}, false},
       {"after the rename", {Operation::Rename, "ZOREDATA.DBF", Moment::After}, true},
       {"after the old index was removed", {Operation::Remove, "ZDROJ.NDX", Moment::After}, true},
+      {"before the journal is compacted", {Operation::Rename, "ZMENY.JNL", Moment::Before}, true},
+      {"after the journal was compacted", {Operation::Rename, "ZMENY.JNL", Moment::After}, true},
   };
-  const auto purge = [](testing::CountingTables& tables) {
+  const auto purge = [](testing::CountingTables& tables, storage::FileSystem& files) {
     ProgressPanel panel;
     platform::SimScheduler scheduler{kNow};
     platform::ScriptedDialogs dialogs{&scheduler};
     dialogs.queueAnswer(DialogAnswer::Yes);
-    return CountingPurge(tables.counting, tables.copy, panel, scheduler, dialogs).purge(kNow.addDays(-365));
+    journal::Journal changes(files, tables.directory(), [] { return std::int64_t{0}; });
+    CountingPurge purging(tables.counting, tables.copy, panel, scheduler, dialogs);
+    purging.setJournal(&changes, [] { return false; });
+    return purging.purge(kNow.addDays(-365));
+  };
+  // The journal after a restart: the pending entry settled against the table; the done purge
+  // entries and the appends left.
+  const auto journalAfterRestart = [](testing::CountingTables& tables) {
+    journal::Journal changes(storage::diskFileSystem(), tables.directory(), [] { return std::int64_t{0}; });
+    const journal::JournaledTable counting{journal::Table::countings, tables.counting.tableFilePath(), ""};
+    journal::recoverPending(changes, tables.registry, std::span(&counting, 1));
+    EXPECT_TRUE(changes.pendingEntries().empty());
+    std::pair<int, int> purgesAndAppends;
+    for (const journal::Entry& entry : journal::JournalReader(tables.directory()).readDone(0, 10000)) {
+      ++(entry.operation == journal::Operation::purge ? purgesAndAppends.first : purgesAndAppends.second);
+    }
+    return purgesAndAppends;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
@@ -240,13 +306,18 @@ TEST(PurgeKilled, AtAnyStepLeavesTheCountingTableWholeAndTheNextPurgeWorks) {
     }
     tables.counting.Close();
     tables.counting.setDeferSync(false);
+    {
+      journal::Journal changes(storage::diskFileSystem(), tables.directory(), [] { return std::int64_t{0}; });
+      const journal::JournaledTable counting{journal::Table::countings, tables.counting.tableFilePath(), ""};
+      journal::writeBaseline(changes, tables.registry, std::span(&counting, 1));
+    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       disk.killAt(c.step);
       tables.counting.Open();
-      purge(tables);
+      purge(tables, disk);
       _exit(0);
     }
     int status = 0;
@@ -260,9 +331,15 @@ TEST(PurgeKilled, AtAnyStepLeavesTheCountingTableWholeAndTheNextPurgeWorks) {
     EXPECT_EQ(rows.front(), std::to_string(c.replaced ? kRecords - kKept : 0));
     EXPECT_EQ(rows.back(), std::to_string(kRecords - 1));
 
+    const auto [purges, appends] = journalAfterRestart(tables);
+    EXPECT_EQ(purges, c.replaced ? 1 : 0) << "the purge's entry is done exactly when the table was replaced";
+    EXPECT_EQ(appends, c.replaced && c.step.file == "ZMENY.JNL" && c.step.moment == Moment::After ? kKept : kRecords);
+
     tables.counting.Open();
-    ASSERT_TRUE(purge(tables));
+    ASSERT_TRUE(purge(tables, storage::diskFileSystem()));
     EXPECT_EQ(tables.sourcesOf("ZOREDATA.DBF").size(), static_cast<std::size_t>(kKept));
+    EXPECT_EQ(journalAfterRestart(tables), std::make_pair(c.replaced ? 2 : 1, kKept))
+        << "the compaction after the next purge lets go of the purged records' entries";
   }
 }
 

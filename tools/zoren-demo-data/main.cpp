@@ -6,16 +6,21 @@
 //
 // Tables that do not exist are created; sources and workers already there are kept, and a name
 // that is already there is not added again. With --countings an empty counting table also gets
-// saved countings of each source in the previous month, for the listing and the reports.
+// saved countings of each source in the previous month, for the listing and the reports. What it
+// adds is written into the directory's journal of changes, as the console writes its own changes.
 #include "counting/counting_saver.h"
+#include "journal/journal_recovery.h"
+#include "journal/table_journal.h"
 #include "records/tables.h"
 #include "storage/messages.h"
 #include "storage/table_dataset.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -49,9 +54,7 @@ void addUnlessPresent(TTableDataset& table, const char* keyField, const char* ke
 
 // Saves a correct counting of every demonstration source on the 5th, 15th and 25th of last month,
 // when the counting table holds no counting yet. The figures differ by source and day.
-void addCountingsOfLastMonth(const std::string& directory) {
-  TTableDataset countings;
-  zoren::records::configureCountingTable(countings, directory);
+void addCountingsOfLastMonth(TTableDataset& countings) {
   countings.Open();
   if (countings.IsEmpty()) {
     const QDate today = QDate::currentDate();
@@ -96,7 +99,27 @@ int main(int argc, char** argv) {
   if (directory.back() != '/') directory += '/';
   try {
     TTableDataset sources;
+    TTableDataset workers;
+    TTableDataset countingTable;
     zoren::records::configureSourcesTable(sources, directory);
+    zoren::records::configureWorkersTable(workers, directory);
+    zoren::records::configureCountingTable(countingTable, directory);
+    namespace journal = zoren::journal;
+    const journal::JournaledTable journaled[] = {
+        {journal::Table::countings, countingTable.tableFilePath(), ""},
+        {journal::Table::sources, sources.tableFilePath(), ""},
+        {journal::Table::workers, workers.tableFilePath(), workers_table::kHeslo},
+    };
+    const std::unique_ptr<journal::Journal> changes = journal::openAtStart(
+        zoren::storage::TTableRegistry::global(), directory, [] { return QDateTime::currentMSecsSinceEpoch(); },
+        journaled);
+    journal::TableJournal countingsJournal(*changes, journal::Table::countings);
+    journal::TableJournal sourcesJournal(*changes, journal::Table::sources);
+    journal::TableJournal workersJournal(*changes, journal::Table::workers, workers_table::kHeslo);
+    countingTable.setWriteObserver(&countingsJournal);
+    sources.setWriteObserver(&sourcesJournal);
+    workers.setWriteObserver(&workersJournal);
+
     sources.Open();
     for (const DemoSource& source : kSources) {
       addUnlessPresent(sources, sources_table::kTyp, source.typ, [&](TTableDataset& row) {
@@ -106,8 +129,6 @@ int main(int argc, char** argv) {
     }
     sources.Close();
 
-    TTableDataset workers;
-    zoren::records::configureWorkersTable(workers, directory);
     workers.Open();
     addUnlessPresent(workers, workers_table::kJmeno, "Novák", [](TTableDataset& row) {
       row.FieldByName(workers_table::kHeslo).setAsString("heslo");
@@ -115,7 +136,7 @@ int main(int argc, char** argv) {
     });
     workers.Close();
 
-    if (countings) addCountingsOfLastMonth(directory);
+    if (countings) addCountingsOfLastMonth(countingTable);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "zoren-demo-data: %s\n", failure.what());
     return 1;
