@@ -181,12 +181,8 @@ void Connection::cancel() {
   PQcancel(cancel_, error, sizeof error);
 }
 
-void appendCopyField(std::string& line, const Parameter& value) {
-  if (!value) {
-    line += "\\N";
-    return;
-  }
-  for (char c : *value) {
+void appendCopyText(std::string& line, std::string_view value) {
+  for (char c : value) {
     switch (c) {
       case '\\': line += "\\\\"; break;
       case '\t': line += "\\t"; break;
@@ -195,6 +191,14 @@ void appendCopyField(std::string& line, const Parameter& value) {
       case '\0': break;
       default: line += c;
     }
+  }
+}
+
+void appendCopyField(std::string& line, const Parameter& value) {
+  if (value) {
+    appendCopyText(line, *value);
+  } else {
+    line += "\\N";
   }
 }
 
