@@ -41,6 +41,11 @@ class JournaledWorkers {
   JournaledWorkers(storage::FileSystem& files, std::string directory = "/prog/")
       : clock_{storage::CivilDate{2026, 12, 13}}, registry_(files, clock_), directory_(std::move(directory)) {}
 
+  // The table closes while the clock and registry it uses are still there.
+  ~JournaledWorkers() { close(); }
+  JournaledWorkers(const JournaledWorkers&) = delete;
+  JournaledWorkers& operator=(const JournaledWorkers&) = delete;
+
   // Opens the journal (recovery included, as the console does at start) and the table.
   void open() {
     journal = std::make_unique<Journal>(registry_.fileSystem(), directory_, [this] { return nowMs++; });
