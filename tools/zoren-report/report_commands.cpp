@@ -157,14 +157,16 @@ int runSiteSums(const std::string& connection, const std::vector<std::string>& c
     err << "zoren-report: no temporary folder for the site's counting table: " << utf8(folder.errorString()) << "\n";
     return kTableProblem;
   }
-  std::optional<reports::SumReport> report;
+  storage::TTableRegistry registry(storage::diskFileSystem(), storage::systemClock());
+  storage::TTableDataset table(registry);
+  reports::SumReportOptions siteOptions = options;
   try {
     central::CentralConfig config;
     config.enabled = true;
     config.connection = connection;
     central::Connection server(config);
-    report = buildSiteSumReport(server, consoles, options, QLocale::system(), QDateTime::currentDateTime(),
-                                folder.path().toStdString() + "/");
+    openSiteCountingTable(server, consoles, QLocale::system(), folder.path().toStdString() + "/", table, siteOptions);
+    return writtenSumReport(table, siteOptions, pdfPath, out, err);
   } catch (const central::CentralError& error) {
     err << "zoren-report: " << error.what() << "\n";
     return kTableProblem;
@@ -173,11 +175,6 @@ int runSiteSums(const std::string& connection, const std::vector<std::string>& c
         << error.what() << "\n";
     return kTableProblem;
   }
-  if (!report) {
-    err << "zoren-report: the central database holds no counting of these consoles; nothing written\n";
-    return kTableProblem;
-  }
-  return written(report->document, pdfPath, out, err);
 }
 
 int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath, std::ostream& out,
