@@ -198,6 +198,28 @@ TEST_F(SenderTest, ABacklogLongerThanTheSendersQueueIsCountedWholeAndSentWhole) 
   EXPECT_EQ(journal::readAcknowledged(console.directory()), backlog);
 }
 
+TEST_F(SenderTest, AConsoleUnderANameTheServerHasFurtherEntriesOfIsRefused) {
+  JournaledConsole first;
+  for (int i = 1; i <= 5; ++i) first.save(coins("F" + std::to_string(i), i));
+  {
+    const auto pushing = sender(first, "pokladna-1");
+    ASSERT_TRUE(eventually([&] { return caughtUp(*pushing); }));
+  }
+  JournaledConsole second;  // a journal of its own, shorter, under the same name
+  second.save(coins("G1", 1));
+  const auto clashing = sender(second, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return !clashing->status().lastError.empty(); }));
+  EXPECT_EQ(clashing->status().state, State::away);
+  EXPECT_EQ(clashing->status().lastError,
+            "Centrála už má od konzole „pokladna-1“ záznamy až po č. 5, ale deník této konzole končí dřív: totéž "
+            "jméno nejspíš používá jiná konzole, nebo byl deník této konzole založen znovu. Dejte této konzoli jiné "
+            "jméno.");
+  EXPECT_EQ(clashing->status().waiting, 1u);
+  clashing->stop();
+  EXPECT_EQ(countings("pokladna-1").size(), 5u);
+  EXPECT_EQ(journal::readAcknowledged(second.directory()), 0u);
+}
+
 TEST_F(SenderTest, TwoConsolesKeepTheirOwnRecordsInOneDatabase) {
   JournaledConsole first;
   JournaledConsole second;
