@@ -1,16 +1,18 @@
 // The sum report over a large counting table: 100,000 and 1,000,000 countings of 200 sources over
 // five years, ordered by ZDROJ as the console orders it, for one year, without and with the
-// detail lines. The bound measured beside it is the storage benchmark's read bound: the table
-// file read from start to end in 256 KB blocks, every byte touched. The report should stay within
-// 3× of that read (report_vs_read, both timed in turn in the same run), and the resident memory
-// a report raises (peak_rss_growth_kb) should not grow with the countings beyond the pages the
-// document holds.
+// detail lines, written as a PDF page by page as zoren-report writes it. The bound measured beside
+// it is the storage benchmark's read bound: the table file read from start to end in 256 KB
+// blocks, every byte touched. The report should stay within 3× of that read (report_vs_read, both
+// timed in turn in the same run), and the resident memory a report raises (peak_rss_growth_kb)
+// should not grow with the detail lines: the report with them within a few MB of the one without.
 #include "bench/peak_memory.h"
 #include "counting/counting_saver.h"
 #include "records/tables.h"
+#include "reports/report_renderer.h"
 #include "reports/sum_report.h"
 #include "storage/table_dataset.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -91,31 +93,68 @@ std::uint64_t readEveryByte(const std::string& path) {
   return sum;
 }
 
+// Hands pages on to the PDF writer and adds up the time spent drawing them.
+class TimedPdf final : public reports::PageSink {
+ public:
+  explicit TimedPdf(reports::PdfPageWriter& pdf) : pdf_(pdf) {}
+  void begin(const QString& title, const reports::PageFormat& format) override { pdf_.begin(title, format); }
+  void add(const reports::Page& page) override {
+    const auto start = std::chrono::steady_clock::now();
+    pdf_.add(page);
+    drawing += std::chrono::steady_clock::now() - start;
+  }
+  std::chrono::steady_clock::duration drawing{};
+
+ private:
+  reports::PdfPageWriter& pdf_;
+};
+
+struct Written {
+  int pages = 0;
+  std::chrono::steady_clock::duration drawing{};
+};
+
+// The report streamed into a PDF file beside the table.
+Written writeReport(storage::TTableDataset& table, bool detail) {
+  const QString pdfPath = QString::fromStdString(table.fullFolder()) + QStringLiteral("soucty.pdf");
+  reports::PdfPageWriter pdf(pdfPath);
+  QString error;
+  if (!pdf.open(error)) std::abort();
+  TimedPdf timed(pdf);
+  const QDateTime printed(QDate(2026, 1, 5), QTime(8, 0));
+  if (!reports::streamSumReport(table, oneYear(detail), QLocale(QLocale::Czech), printed, timed)) std::abort();
+  if (!pdf.commit(error)) std::abort();
+  return {pdf.pageCount(), timed.drawing};
+}
+
 // The report and the read in turn on the same table; report_vs_read is the report's time over the
-// read's, peak_rss_growth_kb how far the report raised the resident memory above where it began
+// read's (pdf_drawing_ms of the report's time went to drawing its pages into the PDF),
+// peak_rss_growth_kb how far the report raised the resident memory above where it began
 // (free memory handed back and the kernel's high-water mark reset first).
 void BM_SumReportVersusRead(benchmark::State& state) {
   storage::TTableDataset& table = tableOf(static_cast<int>(state.range(0)));
   const bool detail = state.range(1) != 0;
   const std::string path = table.Registry().fileSystem().resolveCase(table.tableFilePath());
-  const QDateTime printed(QDate(2026, 1, 5), QTime(8, 0));
   using Clock = std::chrono::steady_clock;
   Clock::duration reportTime{};
   Clock::duration readTime{};
+  Clock::duration drawTime{};
   double pages = 0;
   const bench::PeakMemory peak;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const auto report = reports::buildSumReport(table, oneYear(detail), QLocale(QLocale::Czech), printed);
+    const Written written = writeReport(table, detail);
     const auto middle = Clock::now();
     benchmark::DoNotOptimize(readEveryByte(path));
     const auto end = Clock::now();
-    pages = static_cast<double>(report->document.pages.size());
+    pages = written.pages;
+    drawTime += written.drawing;
     reportTime += middle - start;
     readTime += end - middle;
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["report_ms"] = std::chrono::duration<double, std::milli>(reportTime).count() / iterations;
+  state.counters["pdf_drawing_ms"] = std::chrono::duration<double, std::milli>(drawTime).count() / iterations;
   state.counters["read_ms"] = std::chrono::duration<double, std::milli>(readTime).count() / iterations;
   state.counters["report_vs_read"] =
       std::chrono::duration<double>(reportTime).count() / std::chrono::duration<double>(readTime).count();
@@ -131,4 +170,15 @@ BENCHMARK(BM_SumReportVersusRead)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The PDF writer's faces need a GUI application (offscreen). A small report written first loads
+// the faces and the PDF writer's code, so that no measured case pays for them.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  writeReport(tableOf(1'000), true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

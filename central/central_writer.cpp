@@ -6,11 +6,11 @@
 #include "records/counting_calc.h"
 #include "records/table_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
 
 namespace zoren::central {
 namespace {
@@ -75,26 +75,71 @@ std::string shortest(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// celkem, suma, hodnota, plusbank of a counting's fields; NULL when a figure leaves the 32-bit
-// range (the console shows no figure for such a record either).
-std::array<Parameter, 4> figuresOf(const std::unordered_map<std::string, const std::string*>& fields) {
-  const auto number = [&](const char* name) {
-    const auto found = fields.find(name);
-    return found == fields.end() ? 0.0 : numberOf(*found->second);
-  };
+// Where P1..P6, H1..H6 and BANKOVKY stand among the counting table's columns.
+struct FigureFields {
+  std::array<std::size_t, 6> pieces{};
+  std::array<std::size_t, 6> coinValues{};
+  std::size_t banknotes = 0;
+};
+
+const FigureFields& figureFields() {
+  static const FigureFields fields = [] {
+    const std::vector<Column>& columns = shapeOf(journal::Table::countings).columns;
+    const auto at = [&](const char* name) {
+      return static_cast<std::size_t>(
+          std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.field == name; }) -
+          columns.begin());
+    };
+    FigureFields found;
+    for (std::size_t i = 0; i < 6; ++i) {
+      found.pieces[i] = at(counting_table::kPieces[i]);
+      found.coinValues[i] = at(counting_table::kCoinValues[i]);
+    }
+    found.banknotes = at(counting_table::kBankovky);
+    return found;
+  }();
+  return fields;
+}
+
+// celkem, suma, hodnota, plusbank of a counting's texts (one per column, null: none); NULL when
+// a figure leaves the 32-bit range (the console shows no figure for such a record either).
+std::array<Parameter, 4> figuresOf(const std::vector<const std::string*>& texts) {
+  const FigureFields& at = figureFields();
+  const auto number = [&](std::size_t column) { return texts[column] == nullptr ? 0.0 : numberOf(*texts[column]); };
   std::array<double, 6> pieces{};
   std::array<double, 6> coinValues{};
   for (std::size_t i = 0; i < 6; ++i) {
-    pieces[i] = number(counting_table::kPieces[i]);
-    coinValues[i] = number(counting_table::kCoinValues[i]);
+    pieces[i] = number(at.pieces[i]);
+    coinValues[i] = number(at.coinValues[i]);
   }
   try {
-    const records::CountingFigures figures =
-        records::computeFigures(pieces, coinValues, number(counting_table::kBankovky));
+    const records::CountingFigures figures = records::computeFigures(pieces, coinValues, number(at.banknotes));
     return {std::to_string(figures.celkem), std::to_string(figures.suma), shortest(figures.hodnota),
             shortest(figures.plusbank)};
   } catch (const IntegerOverflow&) {
     return {};
+  }
+}
+
+// Each column's text in `entry` (null: the entry has no such field): by position when the
+// entry's fields are the table's in its order, as the journal writes them, else by name.
+void locateTexts(const TableShape& shape, const journal::Entry& entry, std::vector<const std::string*>& texts) {
+  texts.assign(shape.columns.size(), nullptr);
+  bool inOrder = entry.fields.size() == shape.columns.size();
+  for (std::size_t i = 0; inOrder && i < texts.size(); ++i) inOrder = entry.fields[i].name == shape.columns[i].field;
+  if (inOrder) {
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = &entry.fields[i].newText;
+    return;
+  }
+  for (const journal::FieldValue& field : entry.fields) {
+    if (field.name == records::workers_table::kHeslo) continue;
+    const auto column = std::find_if(shape.columns.begin(), shape.columns.end(),
+                                     [&](const Column& c) { return c.field == field.name; });
+    if (column == shape.columns.end()) {
+      throw CentralError(Failure::other, "Záznam deníku č. " + std::to_string(entry.sequence) + " nese pole " +
+                                             field.name + ", které centrální databáze nezná; aktualizujte program.");
+    }
+    texts[static_cast<std::size_t>(column - shape.columns.begin())] = &field.newText;
   }
 }
 
@@ -174,28 +219,23 @@ std::string copyColumns(journal::Table table) { return columnList(shapeOf(table)
 
 void appendCopyRow(std::string& data, const std::string& console, const journal::Entry& entry) {
   const TableShape& shape = shapeOf(entry.table);
-  std::unordered_map<std::string, const std::string*> fields;
-  for (const journal::FieldValue& field : entry.fields) fields[field.name] = &field.newText;
-  appendCopyField(data, console);
+  thread_local std::vector<const std::string*> texts;
+  locateTexts(shape, entry, texts);
+  appendCopyText(data, console);
   data += '\t';
-  appendCopyField(data, std::to_string(entry.record));
-  data += '\t';
-  appendCopyField(data, std::string(entry.deleted ? "t" : "f"));
-  data += '\t';
-  appendCopyField(data, std::to_string(entry.sequence));
-  std::size_t used = fields.contains(records::workers_table::kHeslo) ? 1 : 0;
-  for (const Column& column : shape.columns) {
+  data += std::to_string(entry.record);
+  data += entry.deleted ? "\tt\t" : "\tf\t";
+  data += std::to_string(entry.sequence);
+  for (std::size_t i = 0; i < shape.columns.size(); ++i) {
     data += '\t';
-    const auto found = fields.find(column.field);
-    if (found != fields.end()) ++used;
-    appendCopyField(data, found == fields.end() ? std::nullopt : columnValue(column.type, *found->second));
-  }
-  if (used != fields.size()) {
-    throw CentralError(Failure::other, "Záznam deníku č. " + std::to_string(entry.sequence) +
-                                           " nese pole, které centrální databáze nezná; aktualizujte program.");
+    if (texts[i] == nullptr) {
+      data += "\\N";
+    } else {
+      appendColumnValue(data, shape.columns[i].type, *texts[i]);
+    }
   }
   if (entry.table == journal::Table::countings) {
-    for (const Parameter& figure : figuresOf(fields)) {
+    for (const Parameter& figure : figuresOf(texts)) {
       data += '\t';
       appendCopyField(data, figure);
     }

@@ -17,8 +17,10 @@ namespace {
 // connection_failure.h can tell them apart whatever language the console runs in.
 class CMessagesOnThisThread {
  public:
-  CMessagesOnThisThread() : c_(newlocale(LC_MESSAGES_MASK, "C", locale_t{})), previous_(uselocale(c_)) {}
+  CMessagesOnThisThread()
+      : c_(newlocale(LC_MESSAGES_MASK, "C", locale_t{})), previous_(c_ != locale_t{} ? uselocale(c_) : locale_t{}) {}
   ~CMessagesOnThisThread() {
+    if (c_ == locale_t{}) return;  // no C locale could be made: the messages stayed as they were
     uselocale(previous_);
     freelocale(c_);
   }
@@ -179,12 +181,8 @@ void Connection::cancel() {
   PQcancel(cancel_, error, sizeof error);
 }
 
-void appendCopyField(std::string& line, const Parameter& value) {
-  if (!value) {
-    line += "\\N";
-    return;
-  }
-  for (char c : *value) {
+void appendCopyText(std::string& line, std::string_view value) {
+  for (char c : value) {
     switch (c) {
       case '\\': line += "\\\\"; break;
       case '\t': line += "\\t"; break;
@@ -193,6 +191,14 @@ void appendCopyField(std::string& line, const Parameter& value) {
       case '\0': break;
       default: line += c;
     }
+  }
+}
+
+void appendCopyField(std::string& line, const Parameter& value) {
+  if (value) {
+    appendCopyText(line, *value);
+  } else {
+    line += "\\N";
   }
 }
 

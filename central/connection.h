@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
@@ -74,6 +75,7 @@ class Connection {
 
 // COPY's text format: `value` with backslash, tab, line feed and carriage return escaped; NUL
 // bytes, which no text column can hold, left out. A null parameter is written "\N".
+void appendCopyText(std::string& line, std::string_view value);
 void appendCopyField(std::string& line, const Parameter& value);
 
 // `text` with every occurrence of `password` replaced by "***" (nothing when it is empty).

@@ -164,6 +164,18 @@ void Sender::readAhead() {
   }
 }
 
+// Whether the journal holds an entry at or past `sequence` beyond the acknowledged position: a
+// server ahead of the acknowledgement must have had its entries from this journal.
+bool Sender::journalReaches(std::uint64_t sequence) {
+  std::uint64_t after = work_->acknowledged;
+  for (;;) {
+    const std::vector<journal::Entry> entries = source_->readDone(after, kBatchEntries);
+    if (entries.empty()) return false;
+    if (entries.back().sequence >= sequence) return true;
+    after = entries.back().sequence;
+  }
+}
+
 // One round: read, connect if needed, send one batch. True when more is to be sent at once.
 bool Sender::passOnce() {
   Work& work = *work_;
@@ -180,6 +192,13 @@ bool Sender::passOnce() {
     // database lost and set up anew), the journal is sent again from there and rebuilds it;
     // ahead (an acknowledgement lost in a crash), what it holds is not sent again.
     const std::uint64_t server = work.writer->position();
+    if (server > work.acknowledged && !journalReaches(server)) {
+      throw CentralError(Failure::other,
+                         "Centrála už má od konzole „" + config_.consoleName + "“ záznamy až po č. " +
+                             std::to_string(server) +
+                             ", ale deník této konzole končí dřív: totéž jméno nejspíš používá jiná konzole, "
+                             "nebo byl deník této konzole založen znovu. Dejte této konzoli jiné jméno.");
+    }
     if (server != work.acknowledged) {
       work.queue.clear();
       work.countedBeyond = 0;

@@ -3,14 +3,14 @@
 //
 // On each connection it takes the console's position from the server (see passOnce: a server
 // rebuilt from nothing gets the whole journal again, a server ahead of the acknowledgement gets
-// nothing twice). After start() it reads the done entries past the acknowledged position, applies them with a
-// CentralWriter (at most kBatchEntries a transaction) and records each acknowledged position with
-// the entry source (the journal's zmeny.ack). Then it waits for notify() (the console calls it
-// after each save) or, idle, refreshes its contact with the server now and then. When the
-// server is away or refuses, it drops the connection and tries again after a back-off that
-// starts at timing.firstRetry and doubles up to timing.maxRetry; the console goes on saving
-// meanwhile and the entries wait in its journal. A database with a newer schema is never
-// written to; the sender keeps asking at the longest back-off, in case the program is updated.
+// nothing twice; a server ahead of the whole journal is refused, since another console must be
+// sending under the same name). After start() it reads the done entries past the acknowledged position, applies them
+// with a CentralWriter (at most kBatchEntries a transaction) and records each acknowledged position with the entry
+// source (the journal's zmeny.ack). Then it waits for notify() (the console calls it after each save) or, idle,
+// refreshes its contact with the server now and then. When the server is away or refuses, it drops the connection and
+// tries again after a back-off that starts at timing.firstRetry and doubles up to timing.maxRetry; the console goes on
+// saving meanwhile and the entries wait in its journal. A database with a newer schema is never written to; the sender
+// keeps asking at the longest back-off, in case the program is updated.
 //
 // notify() and status() only take a lock that the thread never holds across the network or the
 // disk, so the caller is never blocked. stop() cancels a running command and waits for the
@@ -75,6 +75,7 @@ class Sender {
   void run();
   bool passOnce();
   void readAhead();
+  bool journalReaches(std::uint64_t sequence);
   void connect();
   void dropConnection();
   void publish(const std::function<void(SenderStatus&)>& change);

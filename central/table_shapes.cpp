@@ -50,18 +50,20 @@ bool isNumber(std::string_view text) {
   return digits > 0 && at == text.size();
 }
 
-Parameter dateValue(std::string_view text) {
-  if (text.size() != 8) return std::nullopt;
+bool isDay(std::string_view text) {
+  if (text.size() != 8) return false;
   for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   }
-  const int year = std::stoi(std::string(text.substr(0, 4)));
-  const auto month = static_cast<unsigned>(std::stoi(std::string(text.substr(4, 2))));
-  const auto day = static_cast<unsigned>(std::stoi(std::string(text.substr(6, 2))));
-  if (!std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)).ok()) {
-    return std::nullopt;
-  }
-  return std::string(text.substr(0, 4)) + "-" + std::string(text.substr(4, 2)) + "-" + std::string(text.substr(6, 2));
+  const auto number = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  return std::chrono::year_month_day(std::chrono::year(number(0, 4)),
+                                     std::chrono::month(static_cast<unsigned>(number(4, 2))),
+                                     std::chrono::day(static_cast<unsigned>(number(6, 2))))
+      .ok();
 }
 
 }  // namespace
@@ -89,17 +91,33 @@ const char* sqlType(ColumnType type) {
   return "text";
 }
 
-Parameter columnValue(ColumnType type, std::string_view text) {
+void appendColumnValue(std::string& line, ColumnType type, std::string_view text) {
   switch (type) {
-    case ColumnType::text: return std::string(text);
-    case ColumnType::numeric: return isNumber(text) ? Parameter(std::string(text)) : std::nullopt;
-    case ColumnType::date: return dateValue(text);
+    case ColumnType::text: appendCopyText(line, text); return;
+    case ColumnType::numeric:
+      if (isNumber(text)) {
+        line += text;
+        return;
+      }
+      break;
+    case ColumnType::date:
+      if (isDay(text)) {
+        line.append(text.substr(0, 4)).append("-").append(text.substr(4, 2)).append("-").append(text.substr(6, 2));
+        return;
+      }
+      break;
     case ColumnType::boolean:
-      if (text == "T" || text == "t" || text == "Y" || text == "y") return std::string("t");
-      if (text == "F" || text == "f" || text == "N" || text == "n") return std::string("f");
-      return std::nullopt;
+      if (text == "T" || text == "t" || text == "Y" || text == "y") {
+        line += 't';
+        return;
+      }
+      if (text == "F" || text == "f" || text == "N" || text == "n") {
+        line += 'f';
+        return;
+      }
+      break;
   }
-  return std::nullopt;
+  line += "\\N";
 }
 
 }  // namespace zoren::central

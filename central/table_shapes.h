@@ -48,7 +48,7 @@ inline constexpr const char* kFigureColumns[] = {"celkem", "suma", "hodnota", "p
 // SQL type of a column.
 const char* sqlType(ColumnType type);
 
-// The column's value of a field's dBase text.
-Parameter columnValue(ColumnType type, std::string_view text);
+// The column's value of a field's dBase text, appended to a line of COPY's text format.
+void appendColumnValue(std::string& line, ColumnType type, std::string_view text);
 
 }  // namespace zoren::central

@@ -31,6 +31,11 @@ BandFlow::BandFlow(PageFrame frame) : frame_(std::move(frame)) {
   startPage();
 }
 
+BandFlow::BandFlow(PageFrame frame, const QString& title, PageSink& sink) : BandFlow(std::move(frame)) {
+  title_ = title;
+  sink_ = &sink;
+}
+
 void BandFlow::put(const Band& band, double x) {
   Page& page = pages_.back();
   for (const Item& item : band.items) page.items.push_back(moved(item, QPointF(x, y_)));
@@ -38,13 +43,15 @@ void BandFlow::put(const Band& band, double x) {
 }
 
 void BandFlow::startPage() {
+  if (sink_ != nullptr) handOnCurrentPage(false);
   pages_.emplace_back();
+  ++pageCount_;
   bodyPlaced_ = false;
   const QRectF printable = frame_.format.printableMm();
   y_ = printable.top();
-  const bool first = pages_.size() == 1;
+  const bool first = pageCount_ == 1;
   if (frame_.pageHeader && (!first || frame_.pageHeaderOnFirstPage)) {
-    put(frame_.pageHeader(printable.width(), PageInfo{static_cast<int>(pages_.size()), 0}), printable.left());
+    put(frame_.pageHeader(printable.width(), PageInfo{pageCount_, 0}), printable.left());
   }
   if (first && frame_.title) put(frame_.title(printable.width()), printable.left());
   bodyTop_ = y_;
@@ -81,19 +88,33 @@ void BandFlow::breakPage() {
   if (bodyPlaced_) startPage();
 }
 
-Document BandFlow::finish(const QString& title) {
+void BandFlow::addFooter(Page& page, const PageInfo& info, bool last) const {
+  if (!frame_.pageFooter || (last && info.number > 1 && !frame_.pageFooterOnLastPage)) return;
   const QRectF printable = frame_.format.printableMm();
+  const Band footer = frame_.pageFooter(printable.width(), info);
+  const QPointF origin(printable.left(), printable.bottom() - frame_.pageFooterHeightMm);
+  for (const Item& item : footer.items) page.items.push_back(moved(item, origin));
+}
+
+void BandFlow::handOnCurrentPage(bool last) {
+  if (pages_.empty()) return;
+  addFooter(pages_.back(), PageInfo{pageCount_, 0}, last);
+  if (pageCount_ == 1) sink_->begin(title_, frame_.format);
+  sink_->add(pages_.back());
+  pages_.clear();
+}
+
+Document BandFlow::finish(const QString& title) {
   const int count = static_cast<int>(pages_.size());
-  if (frame_.pageFooter) {
-    for (int index = 0; index < count; ++index) {
-      if (index == count - 1 && count > 1 && !frame_.pageFooterOnLastPage) continue;
-      const Band footer = frame_.pageFooter(printable.width(), PageInfo{index + 1, count});
-      const QPointF origin(printable.left(), printable.bottom() - frame_.pageFooterHeightMm);
-      for (const Item& item : footer.items)
-        pages_[static_cast<std::size_t>(index)].items.push_back(moved(item, origin));
-    }
+  for (int index = 0; index < count; ++index) {
+    addFooter(pages_[static_cast<std::size_t>(index)], PageInfo{index + 1, count}, index == count - 1);
   }
   return Document{title, frame_.format, std::move(pages_)};
+}
+
+int BandFlow::finishToSink() {
+  handOnCurrentPage(true);
+  return pageCount_;
 }
 
 }  // namespace zoren::reports

@@ -5,8 +5,11 @@
 // below it on the first page, and the column header at the top of every column; the body bands
 // (group headers and footers, detail lines, the summary) run down the current column, then the
 // next column, then a new page. A band is never cut: one that does not fit the rest of a column
-// moves on whole. The page footer sits at the bottom of every page; it is laid out last, when the
-// page count is known, so it can print "page n of m".
+// moves on whole. The page footer sits at the bottom of every page.
+//
+// A flow either keeps its pages and lays the footers out last, when the page count is known (so
+// that they can print "page n of m"), or hands each page to a PageSink as soon as the body moves
+// on to the next page, footer included: then it holds one page, however long the report runs.
 #pragma once
 
 #include "reports/document.h"
@@ -31,7 +34,8 @@ struct Band {
 // Where a page stands in the document, for headers and footers.
 struct PageInfo {
   int number = 1;  // 1-based
-  int count = 0;   // known to footers; 0 for headers, which are laid out before the count is known
+  int count = 0;   // known to the footers of a flow that keeps its pages; 0 for headers and for a flow
+                   // that hands its pages on, which lay out a page before the count is known
 };
 
 // The bands that frame the body. Each builder gets the width it is laid out in (the printable
@@ -51,7 +55,11 @@ struct PageFrame {
 
 class BandFlow {
  public:
+  // Keeps every page until finish().
   explicit BandFlow(PageFrame frame);
+  // Hands every page to `sink` (its title `title`) as soon as the next one begins, the last one at
+  // finishToSink(). The sink hears nothing until the first page is finished.
+  BandFlow(PageFrame frame, const QString& title, PageSink& sink);
 
   // The width a body band is laid out in.
   [[nodiscard]] double columnWidth() const { return columnWidth_; }
@@ -63,17 +71,25 @@ class BandFlow {
   void breakPage();
   [[nodiscard]] bool bodyEmpty() const { return !bodyPlaced_; }
 
-  // The finished document: page headers and footers with their numbers.
+  // A flow that keeps its pages: the finished document, page headers and footers with their
+  // numbers and the page count.
   [[nodiscard]] Document finish(const QString& title);
+  // A flow with a sink: hands it the last page; the number of pages handed to it.
+  int finishToSink();
 
  private:
   void startPage();
   void startColumn();
   void put(const Band& band, double x);
+  void addFooter(Page& page, const PageInfo& info, bool last) const;
+  void handOnCurrentPage(bool last);
 
   PageFrame frame_;
   double columnWidth_;
-  std::vector<Page> pages_;
+  QString title_;             // of a flow with a sink
+  PageSink* sink_ = nullptr;  // null: the pages are kept
+  std::vector<Page> pages_;   // every page so far, or with a sink the one being filled
+  int pageCount_ = 0;
   int column_ = 0;
   double bodyTop_ = 0;
   double y_ = 0;

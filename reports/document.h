@@ -32,6 +32,7 @@ struct PageFormat {
   // A4 portrait and US Letter portrait with the same margin on every side.
   static PageFormat a4(double marginMm) { return {QStringLiteral("A4"), {210.0, 297.0}, uniform(marginMm)}; }
   static PageFormat letter(double marginMm) { return {QStringLiteral("Letter"), {215.9, 279.4}, uniform(marginMm)}; }
+  bool operator==(const PageFormat&) const = default;
 
  private:
   static QMarginsF uniform(double mm) { return {mm, mm, mm, mm}; }
@@ -49,6 +50,8 @@ struct TextStyle {
   bool bold = false;
   bool underline = false;
   std::uint32_t colour = kBlack;
+
+  bool operator==(const TextStyle&) const = default;
 };
 
 // `points` of `family`, one of the faces above.
@@ -67,12 +70,16 @@ struct TextItem {
   Align align = Align::Left;
   bool framed = false;  // a thin frame around the box
   bool figure = false;  // drawn smaller rather than shortened
+
+  bool operator==(const TextItem&) const = default;
 };
 
 struct LineItem {
   QPointF from;
   QPointF to;
   double widthMm = 0.25;
+
+  bool operator==(const LineItem&) const = default;
 };
 
 // A rectangle filled grey (0 black … 255 white) and/or framed.
@@ -80,6 +87,8 @@ struct AreaItem {
   QRectF rect;
   std::optional<int> grey;
   bool framed = false;
+
+  bool operator==(const AreaItem&) const = default;
 };
 
 using Item = std::variant<TextItem, LineItem, AreaItem>;
@@ -89,12 +98,26 @@ Item moved(const Item& item, QPointF offset);
 
 struct Page {
   std::vector<Item> items;
+
+  bool operator==(const Page&) const = default;
 };
 
 struct Document {
   QString title;  // the preview's caption and the PDF's title
   PageFormat format;
   std::vector<Page> pages;
+};
+
+// Where a report's pages go one at a time, in order, as they are finished: a report handed to a
+// sink holds one page, however many it prints (the PDF writer of report_renderer.h draws each
+// page and lets it go).
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // Once, before the first page: the document's title and paper.
+  virtual void begin(const QString& title, const PageFormat& format) = 0;
+  // The next page, finished (headers and footers included).
+  virtual void add(const Page& page) = 0;
 };
 
 }  // namespace zoren::reports

@@ -84,12 +84,12 @@ void draw(QPainter& painter, const AreaItem& item, double dotsPerMm) {
 
 }  // namespace
 
-void drawPage(QPainter& painter, const Document& document, std::size_t pageIndex, double dotsPerMm) {
+void drawPage(QPainter& painter, const Page& page, double dotsPerMm) {
   ui::installFontSubstitutes();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  for (const Item& item : document.pages.at(pageIndex).items) {
+  for (const Item& item : page.items) {
     std::visit([&](const auto& shape) { draw(painter, shape, dotsPerMm); }, item);
   }
   painter.restore();
@@ -100,34 +100,58 @@ void paintDocument(const Document& document, QPagedPaintDevice& device) {
   const double dotsPerMm = device.logicalDpiX() / 25.4;
   for (std::size_t page = 0; page < document.pages.size(); ++page) {
     if (page > 0) device.newPage();
-    drawPage(painter, document, page, dotsPerMm);
+    drawPage(painter, document.pages[page], dotsPerMm);
   }
 }
 
+PdfPageWriter::PdfPageWriter(const QString& path) : file_(path) {}
+
+// Ends the painting before the file goes, so that a file never committed is dropped whole.
+PdfPageWriter::~PdfPageWriter() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QString PdfPageWriter::failure() const {
+  return QStringLiteral("Soubor PDF %1 nelze zapsat: %2")
+      .arg(QFileInfo(file_.fileName()).absoluteFilePath(), file_.errorString());
+}
+
+bool PdfPageWriter::open(QString& error) {
+  if (file_.open(QIODevice::WriteOnly)) return true;
+  error = failure();
+  return false;
+}
+
+void PdfPageWriter::begin(const QString& title, const PageFormat& format) {
+  writer_ = std::make_unique<QPdfWriter>(&file_);
+  writer_->setResolution(kPdfResolution);
+  writer_->setTitle(title);
+  writer_->setCreator(QStringLiteral("ZOREN"));
+  writer_->setPageLayout(
+      QPageLayout(QPageSize(format.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
+  painter_.begin(writer_.get());
+}
+
+void PdfPageWriter::add(const Page& page) {
+  if (pages_ > 0) writer_->newPage();
+  drawPage(painter_, page, writer_->logicalDpiX() / 25.4);
+  ++pages_;
+}
+
+bool PdfPageWriter::commit(QString& error) {
+  if (painter_.isActive()) painter_.end();
+  writer_.reset();
+  if (file_.commit()) return true;
+  error = failure();
+  return false;
+}
+
 bool writePdf(const Document& document, const QString& path, QString& error) {
-  // Written beside its place and moved there whole, so a failure never leaves half a report
-  // under the name asked for.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error =
-        QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
-    return false;
-  }
-  {
-    QPdfWriter writer(&file);
-    writer.setResolution(kPdfResolution);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("ZOREN"));
-    writer.setPageLayout(
-        QPageLayout(QPageSize(document.format.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
-    paintDocument(document, writer);
-  }
-  if (!file.commit()) {
-    error =
-        QStringLiteral("Soubor PDF %1 nelze zapsat: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
-    return false;
-  }
-  return true;
+  PdfPageWriter writer(path);
+  if (!writer.open(error)) return false;
+  writer.begin(document.title, document.format);
+  for (const Page& page : document.pages) writer.add(page);
+  return writer.commit(error);
 }
 
 QImage renderPage(const Document& document, std::size_t pageIndex, double dpi) {
@@ -138,7 +162,7 @@ QImage renderPage(const Document& document, std::size_t pageIndex, double dpi) {
   image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
   image.fill(Qt::white);
   QPainter painter(&image);
-  drawPage(painter, document, pageIndex, dotsPerMm);
+  drawPage(painter, document.pages.at(pageIndex), dotsPerMm);
   return image;
 }
 

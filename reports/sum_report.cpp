@@ -130,11 +130,12 @@ PageFrame sumReportFrame(const SumReportOptions& options, const QLocale& locale,
 }
 
 // Walks groups, records and the end as the table shows them in its order: every record's source
-// and whether it is a correct counting; the figures only of those the interval counts.
+// and whether it is a correct counting; the figures only of those the interval counts. The bands
+// go to `flow`, which keeps the pages or hands them on.
 class SumReportWalk {
  public:
-  SumReportWalk(const SumReportOptions& options, const QLocale& locale, const QDateTime& printedAtMoment)
-      : options_(options), flow_(sumReportFrame(options, locale, printedAtMoment)), bands_(flow_, options, locale) {}
+  SumReportWalk(const SumReportOptions& options, const QLocale& locale, BandFlow& flow)
+      : options_(options), bands_(flow, options, locale) {}
 
   bool counts(bool correct, const QDate& date) const {
     return correct && date.isValid() && date >= options_.from && date <= options_.to;
@@ -158,18 +159,17 @@ class SumReportWalk {
     if (options_.detail) bands_.detail(date, coinCents, banknoteCents);
   }
 
-  // Nothing when no record was added.
-  std::optional<SumReport> finish() {
+  // The last footer and the summary; nothing when no record was added.
+  std::optional<SumReportTotals> finish() {
     if (!group_) return std::nullopt;
     bands_.groupFooter(*group_, groupCents_);
     totals_.sources.push_back({*group_, groupCents_});
     bands_.summary(totals_.coinCents, totals_.banknoteCents);
-    return SumReport{flow_.finish(kSumReportTitle), std::move(totals_)};
+    return std::move(totals_);
   }
 
  private:
   const SumReportOptions& options_;
-  BandFlow flow_;
   SumReportBands bands_;
   SumReportTotals totals_;
   std::optional<QString> group_;
@@ -192,7 +192,7 @@ struct CountingFields {
 };
 
 // Any table: its rows in its order, one after the other.
-std::optional<SumReport> walkRows(storage::TDataSet& table, SumReportWalk& walk) {
+std::optional<SumReportTotals> walkRows(storage::TDataSet& table, SumReportWalk& walk) {
   table.First();
   if (table.IsEmpty()) return std::nullopt;
   const CountingFields fields(table);
@@ -209,13 +209,12 @@ std::optional<SumReport> walkRows(storage::TDataSet& table, SumReportWalk& walk)
 // A table file in the order of one of its index files, shown unfiltered: walking it row by row
 // would read the records scattered over the file one at a time. Instead the records are read
 // once in file order (in large blocks), keeping per record only its source (as a number), whether
-// it is correct, and the figures of those the interval counts; then the index's entries give the
-// order. The same rows in the same order as walkRows, at some 9 bytes a record plus 24 a counted
-// one. Null when the table is not such a table or its files cannot be read so; walkRows then
-// does the work (and reports what is wrong).
-std::optional<std::optional<SumReport>> walkIndexOverFileOrder(storage::TDataSet& table,
-                                                               const SumReportOptions& options, const QLocale& locale,
-                                                               const QDateTime& printedAtMoment) {
+// it is correct, and the figures of those the interval counts; then the index's entries are read
+// in their order, and only then does the walk begin, so that nothing is printed before every
+// file was read whole. The same rows in the same order as walkRows, at some 13 bytes a record
+// plus 24 a counted one. Null when the table is not such a table or its files cannot be read so;
+// walkRows then does the work (and reports what is wrong).
+std::optional<std::optional<SumReportTotals>> walkIndexOverFileOrder(storage::TDataSet& table, SumReportWalk& walk) {
   auto* dataset = dynamic_cast<storage::TTableDataset*>(&table);
   if (dataset == nullptr || !dataset->Active() || dataset->Filtered() || dataset->DeferSync() ||
       dataset->State() != storage::DataSetState::Browse) {
@@ -227,6 +226,17 @@ std::optional<std::optional<SumReport>> walkIndexOverFileOrder(storage::TDataSet
     ordered = ordered || storage::toUpperAscii(def.IndexFile.empty() ? def.SortField : def.IndexFile) == order;
   }
   if (order.empty() || !ordered) return std::nullopt;
+  struct Counted {
+    QDate date;
+    qint64 coinCents;
+    qint64 banknoteCents;
+  };
+  std::vector<QString> sources;
+  std::vector<std::uint32_t> sourceOf;  // 0: a record the table does not show
+  std::vector<std::uint8_t> correctness;
+  std::vector<std::uint32_t> countedAt;  // 1 + its place in counted, 0: not counted
+  std::vector<Counted> counted;
+  std::vector<std::uint32_t> indexOrder;  // the record numbers in the index's order
   try {
     storage::TTableDataset records(dataset->Registry());
     records.setProgramDirectory(dataset->ProgramDirectory());
@@ -238,19 +248,11 @@ std::optional<std::optional<SumReport>> walkIndexOverFileOrder(storage::TDataSet
     records.OnTranslate = dataset->OnTranslate;
     records.Open();
     const CountingFields fields(records);
-    struct Counted {
-      QDate date;
-      qint64 coinCents;
-      qint64 banknoteCents;
-    };
     QHash<QString, std::uint32_t> sourceIds;
-    std::vector<QString> sources;
     const auto last = static_cast<std::size_t>(std::max(records.RecordCount(), 0));
-    std::vector<std::uint32_t> sourceOf(last + 1, 0);  // 0: a record the table does not show
-    std::vector<std::uint8_t> correctness(last + 1, 0);
-    std::vector<std::uint32_t> countedAt(last + 1, 0);  // 1 + its place in counted, 0: not counted
-    std::vector<Counted> counted;
-    SumReportWalk walk(options, locale, printedAtMoment);
+    sourceOf.assign(last + 1, 0);
+    correctness.assign(last + 1, 0);
+    countedAt.assign(last + 1, 0);
     for (records.First(); !records.Eof(); records.Next()) {
       const auto r = static_cast<std::size_t>(records.GetBookmark().record);
       if (r < 1 || r > last) return std::nullopt;
@@ -274,19 +276,29 @@ std::optional<std::optional<SumReport>> walkIndexOverFileOrder(storage::TDataSet
     storage::FileSystem& fileSystem = dataset->Registry().fileSystem();
     storage::TIndexFile index(fileSystem, fileSystem.resolveCase(dataset->fullFolder() + order + ".NDX"),
                               storage::PagedFileMode::Open);
+    indexOrder.reserve(last);
     for (index.first(); index.next();) {
       const std::int32_t r = index.currentRecordNumber();
       if (r < 1 || static_cast<std::size_t>(r) > last) return std::nullopt;  // walkRows names the damage
-      const auto at = static_cast<std::size_t>(r);
-      if (sourceOf[at] == 0) continue;
-      const Counted* figures = countedAt[at] == 0 ? nullptr : &counted[countedAt[at] - 1];
-      walk.add(sources[sourceOf[at] - 1], correctness[at] != 0, figures ? figures->date : QDate(),
-               figures ? figures->coinCents : 0, figures ? figures->banknoteCents : 0);
+      if (sourceOf[static_cast<std::size_t>(r)] != 0) indexOrder.push_back(static_cast<std::uint32_t>(r));
     }
-    return walk.finish();
   } catch (const storage::StorageError&) {
     return std::nullopt;
   }
+  for (const std::uint32_t at : indexOrder) {
+    const Counted* figures = countedAt[at] == 0 ? nullptr : &counted[countedAt[at] - 1];
+    walk.add(sources[sourceOf[at] - 1], correctness[at] != 0, figures ? figures->date : QDate(),
+             figures ? figures->coinCents : 0, figures ? figures->banknoteCents : 0);
+  }
+  return walk.finish();
+}
+
+// The report's bands into `flow`: the totals, nothing when the table shows no record.
+std::optional<SumReportTotals> walkSumReport(storage::TDataSet& table, const SumReportOptions& options,
+                                             const QLocale& locale, BandFlow& flow) {
+  SumReportWalk walk(options, locale, flow);
+  if (auto totals = walkIndexOverFileOrder(table, walk)) return std::move(*totals);
+  return walkRows(table, walk);
 }
 
 }  // namespace
@@ -299,9 +311,19 @@ QString sumReportTitleLine(const QDate& from, const QDate& to) {
 
 std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumReportOptions& options,
                                         const QLocale& locale, const QDateTime& printedAtMoment) {
-  if (auto report = walkIndexOverFileOrder(table, options, locale, printedAtMoment)) return std::move(*report);
-  SumReportWalk walk(options, locale, printedAtMoment);
-  return walkRows(table, walk);
+  BandFlow flow(sumReportFrame(options, locale, printedAtMoment));
+  std::optional<SumReportTotals> totals = walkSumReport(table, options, locale, flow);
+  if (!totals) return std::nullopt;
+  return SumReport{flow.finish(kSumReportTitle), std::move(*totals)};
+}
+
+std::optional<SumReportTotals> streamSumReport(storage::TDataSet& table, const SumReportOptions& options,
+                                               const QLocale& locale, const QDateTime& printedAtMoment,
+                                               PageSink& pages) {
+  BandFlow flow(sumReportFrame(options, locale, printedAtMoment), kSumReportTitle, pages);
+  std::optional<SumReportTotals> totals = walkSumReport(table, options, locale, flow);
+  if (totals) flow.finishToSink();
+  return totals;
 }
 
 }  // namespace zoren::reports

@@ -10,9 +10,11 @@
 // lines (one per counted record) print only when asked; the sums are the same either way.
 //
 // The document holds only what is drawn: a run over any number of countings keeps one sum per
-// source and the pages, never the records. A table file shown unfiltered in the order of one of
-// its index files is not walked row by row (each row a read somewhere in the file): its records
-// are read once in file order and the index's entries give the order, with the same result.
+// source and the pages, never the records. Streamed to a page sink (zoren-report's PDF), the
+// report holds one page at a time, so the detail lines of any number of countings take no more
+// memory than a page. A table file shown unfiltered in the order of one of its index files is not
+// walked row by row (each row a read somewhere in the file): its records are read once in file
+// order and the index's entries give the order, with the same result.
 #pragma once
 
 #include "reports/document.h"
@@ -65,5 +67,12 @@ QString sumReportTitleLine(const QDate& from, const QDate& to);
 // table shows no record.
 std::optional<SumReport> buildSumReport(storage::TDataSet& table, const SumReportOptions& options,
                                         const QLocale& locale, const QDateTime& printedAtMoment);
+
+// The same report with its pages handed to `pages` as they fill, the same pages in the same order
+// as buildSumReport's document; the totals. Nothing, and no page handed on, when the table shows
+// no record.
+std::optional<SumReportTotals> streamSumReport(storage::TDataSet& table, const SumReportOptions& options,
+                                               const QLocale& locale, const QDateTime& printedAtMoment,
+                                               PageSink& pages);
 
 }  // namespace zoren::reports

@@ -149,6 +149,21 @@ TEST_F(CentralWriterTest, FieldTextsArriveAsTheirValuesAndTheFiguresAreComputed)
             (std::vector<std::string>{"t|2026-12-01|t|t|t|13|110|8.461538461538462|110", "t|2026-12-01|t|t|t"}));
 }
 
+TEST_F(CentralWriterTest, AnEntryWithAFieldTheServerDoesNotKnowStopsTheBatchAndKeepsNothingOfIt) {
+  journal::Entry unknown = counting(2, 2, "B", "2");
+  unknown.fields.push_back({"NOVEPOLE", "", "x"});
+  CentralWriter writer(connection_, "pokladna-1");
+  try {
+    writer.apply({counting(1, 1, "A", "1"), unknown});
+    ADD_FAILURE() << "an unknown field was taken";
+  } catch (const CentralError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Záznam deníku č. 2 nese pole NOVEPOLE, které centrální databáze nezná; aktualizujte program.");
+  }
+  EXPECT_EQ(valueOf(connection_, "SELECT count(*) FROM zoren.countings"), "0");
+  EXPECT_EQ(writer.position(), 0u);
+}
+
 TEST_F(CentralWriterTest, ACorrectionLeavesItsChangedFieldsInTheTrail) {
   journal::Entry edit = counting(2, 1, "A", "15.00", journal::Operation::edit);
   edit.actor = "Novák";

@@ -1,16 +1,22 @@
 // A console's program directory on the real disk with its three tables written through the
 // journal, as the console writes them: every Post and Delete of a table becomes a done entry of
-// `zmeny.jnl`; a purge's entry is written as the console's purge writes it.
+// `zmeny.jnl`, and the purge is the console's own (records::CountingPurge with the journal: its
+// entry, then the journal's compaction).
 #pragma once
 
 #include "journal/journal.h"
 #include "journal/table_journal.h"
+#include "platform/sim/scripted_dialogs.h"
+#include "platform/sim/sim_scheduler.h"
+#include "records/counting_purge.h"
+#include "records/progress_panel.h"
 #include "records/table_fields.h"
 #include "records/tables.h"
 #include "storage/file.h"
 #include "storage/table_dataset.h"
 #include "storage/table_registry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,6 +47,7 @@ class JournaledConsole {
     records::configureCountingTable(counting, directory_);
     records::configureSourcesTable(sources, directory_);
     records::configureWorkersTable(workers, directory_);
+    records::configureCopyTable(copy, directory_);
     counting.setWriteObserver(&countingObserver_);
     sources.setWriteObserver(&sourcesObserver_);
     workers.setWriteObserver(&workersObserver_);
@@ -53,6 +60,7 @@ class JournaledConsole {
     counting.Close();
     sources.Close();
     workers.Close();
+    copy.Close();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
@@ -106,14 +114,28 @@ class JournaledConsole {
     workers.Post();
   }
 
-  // The purge's entry, as the console writes it beside replacing the counting table.
-  void purgeEntry(std::int32_t recordsBefore, std::vector<std::pair<std::int32_t, std::int32_t>> kept) {
-    journal::Entry entry;
-    entry.table = journal::Table::countings;
-    entry.operation = journal::Operation::purge;
-    entry.recordsBefore = recordsBefore;
-    entry.keptRanges = std::move(kept);
-    journal_.done(journal_.begin(std::move(entry)));
+  // The console's purge of the countings collected before `cutOff` ("YYYY-MM-DD"), as the
+  // corrections window runs it, with a server configured or not. True when the table was replaced.
+  bool purgeBefore(const std::string& cutOff, bool serverConfigured) {
+    records::ProgressPanel panel;
+    platform::SimScheduler scheduler;
+    platform::ScriptedDialogs dialogs(&scheduler);
+    dialogs.queueAnswer(platform::DialogAnswer::Yes);
+    records::CountingPurge purge(counting, copy, panel, scheduler, dialogs);
+    purge.setJournal(&journal_, [serverConfigured] { return serverConfigured; });
+    return purge.purge(QDateTime(QDate::fromString(QString::fromStdString(cutOff), Qt::ISODate), QTime(0, 0)));
+  }
+
+  // The countings the table shows, "record zdroj zorensuma" in record order.
+  std::vector<std::string> shown() {
+    std::vector<std::string> rows;
+    for (counting.First(); !counting.Eof(); counting.Next()) {
+      char sum[32];
+      std::snprintf(sum, sizeof sum, "%.2f", counting.FieldByName(records::counting_table::kZorensuma).AsFloat());
+      rows.push_back(std::to_string(counting.RecNo()) + " " +
+                     counting.FieldByName(records::counting_table::kZdroj).AsString() + " " + sum);
+    }
+    return rows;
   }
 
  private:
@@ -138,6 +160,7 @@ class JournaledConsole {
   storage::TTableDataset counting{registry_};
   storage::TTableDataset sources{registry_};
   storage::TTableDataset workers{registry_};
+  storage::TTableDataset copy{registry_};
 };
 
 }  // namespace zoren::central::testing

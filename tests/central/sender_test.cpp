@@ -190,6 +190,28 @@ TEST_F(SenderTest, ABacklogLongerThanTheSendersQueueIsCountedWholeAndSentWhole) 
   EXPECT_EQ(journal::readAcknowledged(console.directory()), backlog);
 }
 
+TEST_F(SenderTest, AConsoleUnderANameTheServerHasFurtherEntriesOfIsRefused) {
+  JournaledConsole first;
+  for (int i = 1; i <= 5; ++i) first.save(coins("F" + std::to_string(i), i));
+  {
+    const auto pushing = sender(first, "pokladna-1");
+    ASSERT_TRUE(eventually([&] { return caughtUp(*pushing); }));
+  }
+  JournaledConsole second;  // a journal of its own, shorter, under the same name
+  second.save(coins("G1", 1));
+  const auto clashing = sender(second, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return !clashing->status().lastError.empty(); }));
+  EXPECT_EQ(clashing->status().state, State::away);
+  EXPECT_EQ(clashing->status().lastError,
+            "Centrála už má od konzole „pokladna-1“ záznamy až po č. 5, ale deník této konzole končí dřív: totéž "
+            "jméno nejspíš používá jiná konzole, nebo byl deník této konzole založen znovu. Dejte této konzoli jiné "
+            "jméno.");
+  EXPECT_EQ(clashing->status().waiting, 1u);
+  clashing->stop();
+  EXPECT_EQ(countings("pokladna-1").size(), 5u);
+  EXPECT_EQ(journal::readAcknowledged(second.directory()), 0u);
+}
+
 TEST_F(SenderTest, TwoConsolesKeepTheirOwnRecordsInOneDatabase) {
   JournaledConsole first;
   JournaledConsole second;
@@ -211,28 +233,55 @@ TEST_F(SenderTest, CorrectionsCountSheetsSourcesWorkersAndAPurgeAreReflected) {
   JournaledConsole console;
   console.addSource("Automat 1");
   console.addWorker("Novák", "tajne-heslo");
-  console.save(coins("Automat 1", 10));
+  console.save({"Automat 1", "2025-11-01", 10, 0, true, 0, 0});  // collected before the cut-off
   console.save(coins("Automat 1", 20));
   console.save(coins("Automat 2", 30));
   console.save({"DENOMINATIONAL BREAK", "2026-12-02", 0, 0, false, 0, 0});
   console.correct(2, records::counting_table::kZorensuma, "25", "Novák");
   console.remove(3);
-  console.purgeEntry(4, {{2, 4}});
+  {
+    // Part of it sent before the purge, so that the purge's compaction has something to keep.
+    const auto before = sender(console, "pokladna-1");
+    ASSERT_TRUE(eventually([&] { return caughtUp(*before); }));
+  }
+  ASSERT_TRUE(console.purgeBefore("2025-12-09", true));
+  console.save(coins("Automat 3", 50));
+  const std::vector<std::string> table = {"1 Automat 1 25.00", "2 DENOMINATIONAL BREAK 0.00", "3 Automat 3 50.00"};
+  ASSERT_EQ(console.shown(), table);
 
   const auto pushing = sender(console, "pokladna-1");
   ASSERT_TRUE(eventually([&] { return caughtUp(*pushing); }));
-  EXPECT_EQ(columnOf(server(),
-                     "SELECT record || ' ' || zdroj || ' ' || zorensuma || ' ' || deleted FROM "
-                     "zoren.countings ORDER BY record"),
-            (std::vector<std::string>{"1 Automat 1 25.00 false", "2 Automat 2 30.00 true",
-                                      "3 DENOMINATIONAL BREAK 0.00 false"}));
+  const std::string notDeleted =
+      "SELECT record || ' ' || zdroj || ' ' || zorensuma FROM zoren.countings WHERE "
+      "NOT deleted ORDER BY record";
+  EXPECT_EQ(columnOf(server(), notDeleted), table);
+  EXPECT_EQ(valueOf(server(), "SELECT count(*) FROM zoren.countings"), "3");
   EXPECT_EQ(valueOf(server(),
                     "SELECT actor || ' ' || (changes -> 'ZORENSUMA')::text FROM zoren.changes "
                     "WHERE operation = 'edit'"),
             R"(Novák {"new": "25.00", "old": "20.00"})");
+  EXPECT_EQ(valueOf(server(), "SELECT changes::text FROM zoren.changes WHERE operation = 'purge'"),
+            R"({"kept": [[2, 2], [4, 4]], "records_before": 4})");
   EXPECT_EQ(columnOf(server(), "SELECT typ FROM zoren.sources"), std::vector<std::string>{"Automat 1"});
   EXPECT_EQ(columnOf(server(), "SELECT jmeno FROM zoren.workers"), std::vector<std::string>{"Novák"});
   EXPECT_EQ(valueOf(server(), "SELECT count(*) FROM zoren.changes WHERE changes::text LIKE '%tajne%'"), "0");
+}
+
+TEST_F(SenderTest, AJournalCompactedByPurgesRebuildsALostDatabaseAsTheTableIs) {
+  JournaledConsole console;
+  console.save({"stary", "2025-01-01", 1, 0, true, 0, 0});
+  console.save(coins("A", 2));
+  console.save({"stary", "2025-02-01", 3, 0, true, 0, 0});
+  console.save(coins("B", 4));
+  ASSERT_TRUE(console.purgeBefore("2025-12-09", false));  // no server yet: compacted freely
+  console.save(coins("C", 5));
+  console.correct(1, records::counting_table::kZorensuma, "2.5", "Novák");
+  const std::vector<std::string> table = {"1 A 2.50", "2 B 4.00", "3 C 5.00"};
+  ASSERT_EQ(console.shown(), table);
+
+  const auto pushing = sender(console, "pokladna-1");
+  ASSERT_TRUE(eventually([&] { return caughtUp(*pushing); }));
+  EXPECT_EQ(countings("pokladna-1"), table);
 }
 
 TEST_F(SenderTest, FailuresShowInTheStatusAndTheConsoleGoesOnSaving) {

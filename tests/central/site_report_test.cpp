@@ -99,8 +99,10 @@ class SiteReportTest : public ::testing::Test {
   reports::SumReport siteReport(const std::vector<std::string>& consoles) {
     Connection connection(TestCluster::instance().config(database_, ""));
     QTemporaryDir folder;
-    return *tools::buildSiteSumReport(connection, consoles, options_, QLocale::c(), printedAt_,
-                                      folder.path().toStdString() + "/");
+    storage::TTableDataset table;
+    reports::SumReportOptions options = options_;
+    tools::openSiteCountingTable(connection, consoles, QLocale::c(), folder.path().toStdString() + "/", table, options);
+    return *reports::buildSumReport(table, options, QLocale::c(), printedAt_);
   }
 
   std::string database_;
@@ -127,7 +129,8 @@ TEST_F(SiteReportTest, TheReportNamesItsConsolesUnderTheTitle) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Konzole (poslední záznam): pokladna-1 (")));
   EXPECT_TRUE(texts.contains(QStringLiteral(", pokladna-2 (")));
   Connection connection(TestCluster::instance().config(database_, ""));
-  EXPECT_THROW(tools::buildSiteSumReport(connection, {"pokladna-9"}, options_, QLocale::c(), printedAt_, "/tmp/"),
+  storage::TTableDataset table;
+  EXPECT_THROW(tools::openSiteCountingTable(connection, {"pokladna-9"}, QLocale::c(), "/tmp/", table, options_),
                CentralError);
 }
 

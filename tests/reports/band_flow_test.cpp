@@ -1,5 +1,6 @@
 // The layout every report shares: bands down columns and pages, headers and footers.
 #include "reports/band_flow.h"
+#include "tests/reports/kept_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,38 @@ TEST(BandFlow, BreaksPagesOnlyAfterBodyAndHonoursFirstAndLastPageOptions) {
   EXPECT_TRUE(placed.contains(QStringLiteral("header 2")));
   EXPECT_TRUE(placed.contains(QStringLiteral("page 1 of 2")));
   EXPECT_FALSE(placed.contains(QStringLiteral("page 2 of 2")));
+}
+
+// A flow with a sink hands each page on, footer included, as soon as the body moves on to the
+// next page, so that it holds one page at a time; the pages are those a flow that keeps them
+// makes (footers that print no page count).
+TEST(BandFlow, HandsEachPageToItsSinkWhenTheNextBegins) {
+  PageFrame frame = smallFrame(2);
+  frame.pageFooter = [](double width, const PageInfo& page) {
+    return labelled(QStringLiteral("page %1").arg(page.number), 5, width);
+  };
+  frame.pageFooterOnLastPage = false;
+  BandFlow kept(frame);
+  testing::KeptPages sink;
+  BandFlow streamed(frame, QStringLiteral("test"), sink);
+  std::vector<std::size_t> handedOn;
+  for (int band = 0; band < 11; ++band) {
+    const Band placed = labelled(QStringLiteral("band %1").arg(band), 20, kept.columnWidth());
+    kept.place(placed);
+    streamed.place(placed);
+    handedOn.push_back(sink.pages.size());
+  }
+  // Bands 4 and 10 begin the second and the third page (FillsColumnsThenPagesAndNeverCutsABand).
+  EXPECT_EQ(handedOn, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(streamed.finishToSink(), 3);
+  const Document document = kept.finish(QStringLiteral("test"));
+  EXPECT_EQ(sink.begun, 1);
+  EXPECT_EQ(sink.title, QStringLiteral("test"));
+  EXPECT_EQ(sink.format, document.format);
+  ASSERT_EQ(sink.pages.size(), 3u);
+  EXPECT_EQ(sink.pages, document.pages);
+  EXPECT_TRUE(placements(Document{{}, {}, sink.pages}).contains(QStringLiteral("page 2")));
+  EXPECT_FALSE(placements(Document{{}, {}, sink.pages}).contains(QStringLiteral("page 3")));
 }
 
 }  // namespace

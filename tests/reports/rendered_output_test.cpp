@@ -35,9 +35,8 @@ Document sampleCountSheet() {
       kPrinted);
 }
 
-// A sum report over `sources` sources with three countings each.
-Document sampleSumReport(int sources, bool detail, int columns) {
-  CountingTable table;
+// A counting table of `sources` sources with three countings each, in ZDROJ order.
+void fillSampleTable(CountingTable& table, int sources) {
   const QStringList names = {QStringLiteral("Čerpací stanice"), QStringLiteral("Bufet U Řeky"),
                              QStringLiteral("Kavárna Šťastná")};
   for (int source = 0; source < sources; ++source) {
@@ -52,12 +51,22 @@ Document sampleSumReport(int sources, bool detail, int columns) {
     }
   }
   table.table.setIndexName("ZDROJ");
+}
+
+SumReportOptions sampleOptions(bool detail, int columns) {
   SumReportOptions options;
   options.from = QDate(2026, 5, 1);
   options.to = QDate(2026, 5, 31);
   options.detail = detail;
   options.columns = columns;
-  return buildSumReport(table.table, options, kCzech, kPrinted)->document;
+  return options;
+}
+
+// A sum report over `sources` sources with three countings each.
+Document sampleSumReport(int sources, bool detail, int columns) {
+  CountingTable table;
+  fillSampleTable(table, sources);
+  return buildSumReport(table.table, sampleOptions(detail, columns), kCzech, kPrinted)->document;
 }
 
 QString writtenPdf(const QTemporaryDir& folder, const Document& document, const char* name) {
@@ -106,6 +115,37 @@ TEST(RenderedOutput, SumReportPdfRunsOverThreePagesWithFooters) {
     EXPECT_TRUE(pages[page].contains(QStringLiteral("Stránka: %1").arg(page + 1))) << page;
     EXPECT_TRUE(pages[page].contains(QStringLiteral("Vytištěno:"))) << page;
   }
+}
+
+// zoren-report draws each page into the PDF as the report hands it on: the file reads page by page
+// as the one written from the whole document the console previews.
+TEST(RenderedOutput, AStreamedSumReportPdfReadsAsTheDocumentsPageByPage) {
+  CountingTable table;
+  fillSampleTable(table, 60);
+  QTemporaryDir folder;
+  const SumReportOptions options = sampleOptions(true, 1);
+  const Document document = buildSumReport(table.table, options, kCzech, kPrinted)->document;
+  const QString kept = writtenPdf(folder, document, "kept.pdf");
+  const QString streamed = folder.filePath(QStringLiteral("streamed.pdf"));
+  PdfPageWriter pdf(streamed);
+  QString error;
+  ASSERT_TRUE(pdf.open(error)) << error.toStdString();
+  ASSERT_TRUE(streamSumReport(table.table, options, kCzech, kPrinted, pdf));
+  ASSERT_TRUE(pdf.commit(error)) << error.toStdString();
+
+  const int pages = static_cast<int>(document.pages.size());
+  EXPECT_GE(pages, 3);
+  EXPECT_EQ(pdf.pageCount(), pages);
+  EXPECT_EQ(pdfPages(streamed), pages);
+  const QStringList keptPages = pdfText(kept).split(QLatin1Char('\f'));
+  const QStringList streamedPages = pdfText(streamed).split(QLatin1Char('\f'));
+  ASSERT_EQ(streamedPages.size(), keptPages.size());
+  for (qsizetype page = 0; page < keptPages.size(); ++page) {
+    EXPECT_EQ(streamedPages[page], keptPages[page]) << "page " << page + 1;
+  }
+  EXPECT_TRUE(streamedPages[pages - 1].contains(QStringLiteral("Stránka: %1").arg(pages)));
+  const QString title = QStringLiteral("Title:           ") + kSumReportTitle;
+  EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {streamed}).contains(title));
 }
 
 TEST(RenderedOutput, AFileThatCannotBeWrittenIsReported) {

@@ -3,6 +3,7 @@
 #include "reports/number_mask.h"
 #include "reports/sum_report.h"
 #include "tests/reports/counting_table.h"
+#include "tests/reports/kept_pages.h"
 
 #include <QLocale>
 
@@ -257,6 +258,59 @@ TEST(SumReport, ReadingInFileOrderGivesWhatWalkingTheRowsGives) {
     EXPECT_EQ(read->totals.banknoteCents, walked->totals.banknoteCents);
     EXPECT_EQ(textsOf(read->document), textsOf(walked->document));
   }
+}
+
+// zoren-report streams the report: each page goes on as the next begins. The pages handed on are
+// the pages of the document the console previews, in the same order, for every layout and for both
+// ways of reading the table (in file order beside the index, and row by row, forced by a filter).
+TEST(SumReport, StreamedPagesAreTheDocumentsPages) {
+  CountingTable table;
+  for (int source = 0; source < 40; ++source) {
+    const QString name = QStringLiteral("Automat %1").arg(source, 2, 10, QLatin1Char('0'));
+    if (source % 9 == 4) table.add(counted(name.toUtf8().constData(), {2026, 5, 2}, 5, 0, false));
+    for (int day = 1; day <= 6; ++day) {
+      table.add(counted(name.toUtf8().constData(), {2026, 5, day * 5}, 100 * source + day, day % 2 == 0 ? 50 : 0));
+    }
+    if (source % 10 == 0) table.add(countSheetRow({2026, 5, 3 + source / 10}, {}));
+  }
+  table.table.setIndexName("ZDROJ");
+  SumReportOptions detail = may(true);
+  SumReportOptions columns = may(true);
+  columns.columns = 3;
+  SumReportOptions perSource = may(true);
+  perSource.pagePerSource = true;
+  const std::pair<const char*, SumReportOptions> layouts[] = {
+      {"without detail", may()}, {"detail", detail}, {"three columns", columns}, {"page per source", perSource}};
+  for (const bool filtered : {false, true}) {
+    table.table.OnFilterRecord = [](storage::TDataSet&, bool& accept) { accept = true; };
+    table.table.setFiltered(filtered);
+    for (const auto& [name, options] : layouts) {
+      SCOPED_TRACE(std::string(name) + (filtered ? ", row by row" : ", in file order"));
+      const std::optional<SumReport> kept = buildSumReport(table.table, options, kCzech, kPrinted);
+      KeptPages streamed;
+      const std::optional<SumReportTotals> totals = streamSumReport(table.table, options, kCzech, kPrinted, streamed);
+      ASSERT_TRUE(kept && totals);
+      EXPECT_GE(kept->document.pages.size(), options.detail ? 2u : 1u);
+      EXPECT_EQ(streamed.begun, 1);
+      EXPECT_EQ(streamed.title, kept->document.title);
+      EXPECT_EQ(streamed.format, kept->document.format);
+      ASSERT_EQ(streamed.pages.size(), kept->document.pages.size());
+      for (std::size_t page = 0; page < streamed.pages.size(); ++page) {
+        EXPECT_EQ(streamed.pages[page], kept->document.pages[page]) << "page " << page + 1;
+      }
+      EXPECT_EQ(totals->coinCents, kept->totals.coinCents);
+      EXPECT_EQ(totals->banknoteCents, kept->totals.banknoteCents);
+      EXPECT_EQ(totals->sources.size(), kept->totals.sources.size());
+    }
+  }
+  table.table.setFiltered(false);
+
+  CountingTable empty;
+  empty.table.setIndexName("ZDROJ");
+  KeptPages nothing;
+  EXPECT_FALSE(streamSumReport(empty.table, may(true), kCzech, kPrinted, nothing));
+  EXPECT_EQ(nothing.begun, 0);
+  EXPECT_TRUE(nothing.pages.empty());
 }
 
 }  // namespace

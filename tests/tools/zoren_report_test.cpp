@@ -209,6 +209,8 @@ TEST_F(ZorenReport, RefusesWhatItCannotPrintWithStatusOne) {
   ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
   garbage.write("this is not a table");
   garbage.close();
+  CountingTable noCountings;
+  noCountings.table.Close();
   struct Refusal {
     QStringList arguments;
     const char* message;
@@ -217,6 +219,10 @@ TEST_F(ZorenReport, RefusesWhatItCannotPrintWithStatusOne) {
       {{QStringLiteral("sums"), empty.path(), QStringLiteral("--from"), QStringLiteral("2026-05-01"),
         QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--pdf"), pdf("a.pdf")},
        "cannot be read"},
+      {{QStringLiteral("sums"), QString::fromStdString(noCountings.directory()), QStringLiteral("--from"),
+        QStringLiteral("2026-05-01"), QStringLiteral("--to"), QStringLiteral("2026-05-31"), QStringLiteral("--detail"),
+        QStringLiteral("--pdf"), pdf("e.pdf")},
+       "holds no record; nothing written"},
       {{QStringLiteral("count-sheet"), damaged.path(), QStringLiteral("--pdf"), pdf("b.pdf")}, "cannot be read"},
       {{QStringLiteral("count-sheet"), directory(), QStringLiteral("--record"), QStringLiteral("3"),
         QStringLiteral("--pdf"), pdf("c.pdf")},
@@ -231,7 +237,8 @@ TEST_F(ZorenReport, RefusesWhatItCannotPrintWithStatusOne) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(refusal.message))) << result.err.toStdString();
   }
-  // Nothing is created where a table is missing, and no PDF is left behind.
+  // Nothing is created where a table is missing, and no PDF is left behind, not even the one the
+  // sum report of an empty table began.
   EXPECT_EQ(QDir(empty.path()).entryList(QDir::Files), QStringList());
   EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList());
 }

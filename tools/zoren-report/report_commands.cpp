@@ -81,15 +81,36 @@ bool pdfPathRefused(const QString& directory, const QString& pdfPath, std::ostre
   return true;
 }
 
+int pdfFailure(const QString& error, std::ostream& err) {
+  err << "zoren-report: " << utf8(error) << "\n";
+  return kTableProblem;
+}
+
+int pdfWritten(const QString& pdfPath, std::size_t pages, std::ostream& out) {
+  out << "zoren-report: " << utf8(pdfPath) << " written, " << pages << (pages == 1 ? " page\n" : " pages\n");
+  return kWritten;
+}
+
 int written(const reports::Document& document, const QString& pdfPath, std::ostream& out, std::ostream& err) {
   QString error;
-  if (!reports::writePdf(document, pdfPath, error)) {
-    err << "zoren-report: " << utf8(error) << "\n";
+  if (!reports::writePdf(document, pdfPath, error)) return pdfFailure(error, err);
+  return pdfWritten(pdfPath, document.pages.size(), out);
+}
+
+// The sum report of `table` (open, in ZDROJ order), each page drawn into the PDF as it fills, so
+// that its detail lines take no more memory however many countings the table holds. A storage
+// error passes on to the caller, which names the table.
+int writtenSumReport(storage::TDataSet& table, const reports::SumReportOptions& options, const QString& pdfPath,
+                     std::ostream& out, std::ostream& err) {
+  reports::PdfPageWriter pdf(pdfPath);
+  QString error;
+  if (!pdf.open(error)) return pdfFailure(error, err);
+  if (!reports::streamSumReport(table, options, QLocale::system(), QDateTime::currentDateTime(), pdf)) {
+    err << "zoren-report: the counting table holds no record; nothing written\n";
     return kTableProblem;
   }
-  out << "zoren-report: " << utf8(pdfPath) << " written, " << document.pages.size()
-      << (document.pages.size() == 1 ? " page\n" : " pages\n");
-  return kWritten;
+  if (!pdf.commit(error)) return pdfFailure(error, err);
+  return pdfWritten(pdfPath, static_cast<std::size_t>(pdf.pageCount()), out);
 }
 
 int tableFailure(const QString& directory, const storage::StorageError& error, std::ostream& err) {
@@ -118,18 +139,12 @@ int runSums(const QString& directory, const reports::SumReportOptions& options, 
   IndexFolderDisk disk(indexFolder.path().toStdString() + "/");
   storage::TTableRegistry registry(disk, storage::systemClock());
   storage::TTableDataset table(registry);
-  std::optional<reports::SumReport> report;
   try {
     openCountingTable(table, directory, true);
-    report = reports::buildSumReport(table, options, QLocale::system(), QDateTime::currentDateTime());
+    return writtenSumReport(table, options, pdfPath, out, err);
   } catch (const storage::StorageError& error) {
     return tableFailure(directory, error, err);
   }
-  if (!report) {
-    err << "zoren-report: the counting table holds no record; nothing written\n";
-    return kTableProblem;
-  }
-  return written(report->document, pdfPath, out, err);
 }
 
 int runSiteSums(const std::string& connection, const std::vector<std::string>& consoles,
@@ -142,14 +157,16 @@ int runSiteSums(const std::string& connection, const std::vector<std::string>& c
     err << "zoren-report: no temporary folder for the site's counting table: " << utf8(folder.errorString()) << "\n";
     return kTableProblem;
   }
-  std::optional<reports::SumReport> report;
+  storage::TTableRegistry registry(storage::diskFileSystem(), storage::systemClock());
+  storage::TTableDataset table(registry);
+  reports::SumReportOptions siteOptions = options;
   try {
     central::CentralConfig config;
     config.enabled = true;
     config.connection = connection;
     central::Connection server(config);
-    report = buildSiteSumReport(server, consoles, options, QLocale::system(), QDateTime::currentDateTime(),
-                                folder.path().toStdString() + "/");
+    openSiteCountingTable(server, consoles, QLocale::system(), folder.path().toStdString() + "/", table, siteOptions);
+    return writtenSumReport(table, siteOptions, pdfPath, out, err);
   } catch (const central::CentralError& error) {
     err << "zoren-report: " << error.what() << "\n";
     return kTableProblem;
@@ -158,11 +175,6 @@ int runSiteSums(const std::string& connection, const std::vector<std::string>& c
         << error.what() << "\n";
     return kTableProblem;
   }
-  if (!report) {
-    err << "zoren-report: the central database holds no counting of these consoles; nothing written\n";
-    return kTableProblem;
-  }
-  return written(report->document, pdfPath, out, err);
 }
 
 int runCountSheet(const QString& directory, std::optional<int> recordNumber, const QString& pdfPath, std::ostream& out,

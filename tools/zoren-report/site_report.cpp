@@ -4,8 +4,6 @@
 #include "central/table_shapes.h"
 #include "records/table_fields.h"
 #include "records/tables.h"
-#include "storage/table_dataset.h"
-#include "storage/table_registry.h"
 
 #include <algorithm>
 
@@ -39,10 +37,9 @@ std::vector<QString> consoleLines(const std::vector<central::ConsoleState>& incl
 
 }  // namespace
 
-std::optional<reports::SumReport> buildSiteSumReport(central::Connection& connection,
-                                                     const std::vector<std::string>& consoles,
-                                                     reports::SumReportOptions options, const QLocale& locale,
-                                                     const QDateTime& printedAt, const std::string& folder) {
+void openSiteCountingTable(central::Connection& connection, const std::vector<std::string>& consoles,
+                           const QLocale& locale, const std::string& folder, storage::TTableDataset& table,
+                           reports::SumReportOptions& options) {
   const std::vector<std::string> unknown = central::unknownConsoles(connection, consoles);
   if (!unknown.empty()) {
     throw central::CentralError(central::Failure::other, "centrální databáze nezná konzoli „" + unknown.front() + "“");
@@ -54,30 +51,26 @@ std::optional<reports::SumReport> buildSiteSumReport(central::Connection& connec
     }
   }
   options.notes = consoleLines(included, locale);
-
-  storage::TTableRegistry registry(storage::diskFileSystem(), storage::systemClock());
   {
-    storage::TTableDataset table(registry);
-    records::configureCountingTable(table, folder);
-    table.setDeferSync(true);
-    table.Open();
+    storage::TTableDataset filling(table.Registry());
+    records::configureCountingTable(filling, folder);
+    filling.setDeferSync(true);
+    filling.Open();
     std::vector<storage::TField*> fields;
     for (const central::Column& column : central::shapeOf(journal::Table::countings).columns) {
-      fields.push_back(&table.FieldByName(column.field));
+      fields.push_back(&filling.FieldByName(column.field));
     }
     central::forEachSiteCounting(connection, consoles, [&](const std::vector<std::string>& values) {
-      table.Append();
+      filling.Append();
       for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) fields[i]->setAsString(values[i]);
-      table.Post();
+      filling.Post();
     });
-    table.Close();
+    filling.Close();
   }
-  storage::TTableDataset table(registry);
   records::configureCountingTable(table, folder);
   table.setReadOnly(true);
   table.Open();
   table.setIndexName(records::counting_table::kIndex);
-  return reports::buildSumReport(table, options, locale, printedAt);
 }
 
 }  // namespace zoren::tools

@@ -7,22 +7,22 @@
 
 #include "central/connection.h"
 #include "reports/sum_report.h"
+#include "storage/table_dataset.h"
 
-#include <QDateTime>
 #include <QLocale>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace zoren::tools {
 
-// `consoles` empty: every console of the site. `folder` (ending in '/') receives the table and its
-// index. CentralError when the server fails or a console named is unknown to the site; the
+// The site's countings of `consoles` (every console of the site when empty) as a counting table
+// in `folder` (ending in '/'), opened in `table` (closed, a dataset on the real disk) read-only in
+// ZDROJ order, ready for reports::buildSumReport or streamSumReport; `options.notes` names the
+// consoles. CentralError when the server fails or a console named is unknown to the site; the
 // engine's errors when the folder cannot hold the table.
-std::optional<reports::SumReport> buildSiteSumReport(central::Connection& connection,
-                                                     const std::vector<std::string>& consoles,
-                                                     reports::SumReportOptions options, const QLocale& locale,
-                                                     const QDateTime& printedAt, const std::string& folder);
+void openSiteCountingTable(central::Connection& connection, const std::vector<std::string>& consoles,
+                           const QLocale& locale, const std::string& folder, storage::TTableDataset& table,
+                           reports::SumReportOptions& options);
 
 }  // namespace zoren::tools
