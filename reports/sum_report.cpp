@@ -97,10 +97,15 @@ PageFrame sumReportFrame(const SumReportOptions& options, const QLocale& locale,
   PageFrame frame;
   frame.format = PageFormat::letter(kMarginMm);
   frame.columns = options.columns;
-  frame.title = [title = sumReportTitleLine(options.from, options.to)](double width) {
+  frame.title = [title = sumReportTitleLine(options.from, options.to), notes = options.notes](double width) {
     Band band;
     band.heightMm = 9;
     band.text(QRectF(0, 0, width, 7), title, arial(12, true), Align::Center);
+    for (const QString& note : notes) {
+      band.text(QRectF(0, band.heightMm - 1, width, 4), note, arial(8));
+      band.heightMm += 4;
+    }
+    if (!notes.empty()) band.heightMm += 1;
     return band;
   };
   frame.columnHeader = [](double width) {

@@ -40,6 +40,8 @@ struct SumReportOptions {
   bool detail = false;         // one line per counting
   bool pagePerSource = false;  // each source on a new page
   int columns = 1;             // 1 … 3
+  // Lines printed under the title on the first page (the site report names its consoles there).
+  std::vector<QString> notes;
 };
 
 struct SourceSum {

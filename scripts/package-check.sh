@@ -14,7 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZOREN_PACKAGE_BUILD:-$root/build-package}
-programs=(zoren zoren-report zoren-dbf zoren-machine)
+programs=(zoren zoren-report zoren-central zoren-dbf zoren-machine)
 
 echo "== building the package"
 package=$("$root/scripts/package.sh" | tail -n 1)

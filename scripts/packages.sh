@@ -9,6 +9,7 @@ zoren_packages=(
   socat xvfb poppler-utils fonts-dejavu-core fonts-liberation
   g++-mingw-w64-x86-64-posix wine64 googletest
   dpkg-dev file help2man lintian desktop-file-utils systemd
+  libpq-dev postgresql
 )
 
 install_packages() {

@@ -31,6 +31,7 @@ constexpr std::array<SettingInfo, kSettingCount> kSettings = {
     flag("logfile", false), flag("hlidani", false), flag("tlacitkorevers", false),
     text("firma", ""), text("cislouctu", ""), text("mena", "Kč"),
     text("Edit1", "varek"), text("Edit2", "varek"),
+    flag("centrala", false), text("server", ""), text("serverheslo", ""), text("konzole", ""),
 };
 // clang-format on
 

@@ -37,9 +37,14 @@ enum class Setting {
   mena,            // currency text
   Edit1,           // administrator password as typed
   Edit2,           // administrator password, confirmation: the one the login compares against
+  // the site's central database
+  centrala,     // send the countings to the central database
+  server,       // the server: a libpq connection string or URI
+  serverheslo,  // the password on the server, apart from the connection string
+  konzole,      // this console's name within the site
 };
 
-inline constexpr int kSettingCount = static_cast<int>(Setting::Edit2) + 1;
+inline constexpr int kSettingCount = static_cast<int>(Setting::konzole) + 1;
 
 enum class SettingKind { Text, Flag, Number };
 

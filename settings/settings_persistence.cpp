@@ -17,7 +17,7 @@ struct StoredProperty {
 };
 
 // In the order the store writes and reads them.
-constexpr std::array<StoredProperty, 35> kStoredProperties = {{
+constexpr std::array<StoredProperty, 39> kStoredProperties = {{
     {Setting::zalohovani, Property::Checked},
     {Setting::nulovani, Property::Checked},
     {Setting::logfile, Property::Checked},
@@ -53,6 +53,10 @@ constexpr std::array<StoredProperty, 35> kStoredProperties = {{
     {Setting::limitreverse, Property::Value},
     {Setting::dobareverse, Property::Value},
     {Setting::adresar, Property::InitialDir},
+    {Setting::centrala, Property::Checked},
+    {Setting::server, Property::Text},
+    {Setting::serverheslo, Property::Text},
+    {Setting::konzole, Property::Text},
 }};
 
 QString propertyName(Property property) {

@@ -1,5 +1,7 @@
 #include "shell/console.h"
 
+#include "admin/settings/central_settings.h"
+#include "central/journal_source.h"
 #include "counting/baseline_rule.h"
 #include "journal/journal_error.h"
 #include "journal/journal_recovery.h"
@@ -62,6 +64,7 @@ Console::Console(const ConsolePlatform& platform)
                       settings::NastaveniServices{settingsKeeper_, linkState_, copier_, locale_}),
       login_(workersTable_, dialogs_, [this] { return settings_.text(Setting::Edit2); }),
       busyCursor_(scheduler_),
+      centralCorner_(scheduler_),
       countSheet_(reports::CountSheetServices{
           countingTable_,
           dialogs_,
@@ -106,6 +109,7 @@ Console::Console(const ConsolePlatform& platform)
                                                                    scheduler_, dialogs_, locale_,
                                                                    [this] { return counting_.motorRuns(); }});
   showStoredSettings();
+  followCentralSettings();
 }
 
 void Console::showStoredSettings() {
@@ -159,11 +163,12 @@ void Console::openJournal() {
         std::make_unique<journal::TableJournal>(*journal_, journaled[i].table, journaled[i].omittedField));
     datasets[i]->setWriteObserver(tableJournals_.back().get());
   }
-  opravenka_.setJournal(journal_.get(), {});
-}
-
-void Console::setCentralConfigured(std::function<bool()> configured) {
-  opravenka_.setJournal(journal_.get(), std::move(configured));
+  // A server once set keeps its entries through a purge even while sending is switched off: they
+  // go when it is switched on again.
+  opravenka_.setJournal(journal_.get(), [this] { return !settings_.text(Setting::server).trimmed().isEmpty(); });
+  journal_->setOnDone([this] {
+    if (sender_) sender_->notify();
+  });
 }
 
 void Console::closeTables() {
@@ -205,6 +210,18 @@ void Console::firstShow() {
   counting_.setCollectionDate(scheduler_.now().date());
   log_.open(scheduler_.now());
   showLogin();
+}
+
+void Console::followCentralSettings() {
+  const central::CentralConfig config = settings::centralConfigOf(settings_);
+  if (sender_ && config == centralConfig_) return;
+  centralCorner_.follow({});
+  sender_.reset();
+  centralConfig_ = config;
+  if (!config.enabled) return;
+  sender_ = central::makeJournalSender(config, programDirectory_.toStdString());
+  sender_->start();
+  centralCorner_.follow([this] { return sender_->status(); });
 }
 
 QList<QStringList> Console::sources() {

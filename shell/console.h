@@ -13,6 +13,8 @@
 #include "admin/records/vypis.h"
 #include "admin/records/zdroje.h"
 #include "admin/settings/zoren_nastaveni.h"
+#include "central/central_config.h"
+#include "central/sender.h"
 #include "counting/blokovani.h"
 #include "counting/counting_saver.h"
 #include "counting/form1.h"
@@ -33,6 +35,7 @@
 #include "reports/sestavfrm.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
+#include "shell/central_corner.h"
 #include "shell/nt_cursor.h"
 #include "shell/screen_layout.h"
 #include "shell/vstup.h"
@@ -166,6 +169,7 @@ class Console : public platform::Observable {
   [[nodiscard]] settings::ZorenNastaveni& zorennastaveni() { return zorennastaveni_; }
   [[nodiscard]] Vstup& vstup() { return login_; }
   [[nodiscard]] NTCursor& busyCursor() { return busyCursor_; }
+  [[nodiscard]] CentralCorner& centralCorner() { return centralCorner_; }
   [[nodiscard]] reports::Sestavfrm& sestavfrm() { return sestavfrm_; }
   [[nodiscard]] records::Zdroje& zdroje() { return zdroje_; }
   [[nodiscard]] records::Databaze& databaze() { return databaze_; }
@@ -178,9 +182,6 @@ class Console : public platform::Observable {
   // The journal of changes beside the tables (opened before them; every change of the counting,
   // sources and workers tables is written into it).
   [[nodiscard]] journal::Journal& changeJournal() { return *journal_; }
-  // Whether a central server is configured: the purge's compaction then keeps every entry the
-  // server has not acknowledged. Without it, none is.
-  void setCentralConfigured(std::function<bool()> configured);
 
  private:
   // The journal opened, the changes a kill left pending settled against the tables, a new journal
@@ -199,6 +200,9 @@ class Console : public platform::Observable {
   // What the main window shows before the first show has run: the channel settings as stored,
   // the hopper panels with their values and capacities, today's collection date.
   void showStoredSettings();
+  // Starts the sender to the site's central database as the settings say, or stops it, or
+  // starts it anew when they changed (at the creation and after the settings window).
+  void followCentralSettings();
 
   platform::Scheduler& scheduler_;
   platform::Dialogs& dialogs_;
@@ -235,6 +239,9 @@ class Console : public platform::Observable {
   settings::ZorenNastaveni zorennastaveni_;
   Vstup login_;
   NTCursor busyCursor_;
+  CentralCorner centralCorner_;
+  central::CentralConfig centralConfig_;
+  std::unique_ptr<central::Sender> sender_;
   reports::CountSheetCommand countSheet_;
   reports::Sestavfrm sestavfrm_;
   records::Zdroje zdroje_;

@@ -74,6 +74,7 @@ void Console::Komunikace1Click() { supervisor_.Komunikace1Click(); }
 void Console::Zoren3Click() {
   if (counting_.motorRuns()) return;
   zorennastaveni_.showModal();
+  followCentralSettings();
 }
 
 void Console::spojeniClick() { supervisor_.spojeniClick(); }

@@ -72,9 +72,11 @@ TForm1::TForm1(Console& console, platform::Scheduler& scheduler, bool globalHotK
       // The reverse button follows its setting at once.
       console_.zorennastaveni().subscribe([this] { render(); }),
       console_.progressPanel().subscribe([this] { renderProgress(); }),
+      console_.centralCorner().subscribe([this] { renderCentralCorner(); }),
   };
   render();
   renderProgress();
+  renderCentralCorner();
 }
 
 TForm1::~TForm1() {
@@ -115,6 +117,11 @@ void TForm1::createMenu() {
   vetka_->setObjectName(QStringLiteral("Vetka1"));
   konec_ = bar->addAction(QStringLiteral("Konec se zálohováním"));
   konec_->setObjectName(QStringLiteral("Konec1"));
+  centrala_ = new QLabel(bar);
+  centrala_->setObjectName(QStringLiteral("centrala"));
+  centrala_->setTextFormat(Qt::PlainText);
+  centrala_->setContentsMargins(8, 0, 8, 0);
+  bar->setCornerWidget(centrala_, Qt::TopRightCorner);
   connect(komunikace_, &QAction::triggered, this, [this] { console_.Komunikace1Click(); });
   connect(zdroje_, &QAction::triggered, this, [this] { console_.Zdroje1Click(); });
   connect(pracovnici_, &QAction::triggered, this, [this] { console_.Pracovnci1Click(); });
@@ -249,6 +256,14 @@ void TForm1::renderProgress() {
     progressPanel_->setVisible(progress.visible());
     if (progress.visible()) progressPanel_->raise();
   }
+}
+
+void TForm1::renderCentralCorner() {
+  const CentralCorner& corner = console_.centralCorner();
+  centrala_->setText(corner.text());
+  centrala_->setToolTip(corner.toolTip());
+  centrala_->setStyleSheet(corner.warning() ? QStringLiteral("color: darkred") : QString());
+  centrala_->setVisible(corner.visible());
 }
 
 }  // namespace zoren::shell

@@ -1,6 +1,7 @@
 // The main window `Form1` (`TForm1`) on screen: borderless and full screen, captioned "ZOREN", with
 // the main menu `MainMenu1`, the counting panel `panel`, the six hopper panels `Panel1` … `Panel6`
-// at the places the console's layout gives, and the progress panel `Panel7`. It creates the
+// at the places the console's layout gives, the progress panel `Panel7` and, in the menu bar's
+// corner, the link to the site's central database (`centrala`). It creates the
 // console's other windows and keeps them for the whole run, forwards the menu, the hot keys F5, F8
 // and Ctrl+Alt+B and the close request to shell::Console, and renders what the console shows.
 #pragma once
@@ -62,6 +63,7 @@ class TForm1 final : public QMainWindow {
   void hotKey(platform::HotKey key);
   void render();
   void renderProgress();
+  void renderCentralCorner();
 
   Console& console_;
   CountingPanel* panel_ = nullptr;
@@ -82,13 +84,14 @@ class TForm1 final : public QMainWindow {
   QAction* spojeni_ = nullptr;
   QAction* vetka_ = nullptr;
   QAction* konec_ = nullptr;
+  QLabel* centrala_ = nullptr;  // the menu bar's corner: the link to the central database
   std::map<platform::HotKey, QShortcut*> shortcuts_;
   std::unique_ptr<platform::GlobalHotKeys> globalHotKeys_;
   TNTCursor* busyCursor_ = nullptr;
   std::unique_ptr<reports::QtReportPreview> reportPreview_;
   bool shownByConsole_ = false;
   bool ended_ = false;
-  std::array<platform::Subscription, 5> subscriptions_;
+  std::array<platform::Subscription, 6> subscriptions_;
 };
 
 }  // namespace zoren::shell

@@ -1,5 +1,7 @@
 #include "admin/settings/zoren_nastaveni.h"
 
+#include "admin/settings/central_settings.h"
+#include "central/connection_check.h"
 #include "counting/form1.h"
 #include "link/command_sender.h"
 #include "link/commands.h"
@@ -55,6 +57,10 @@ ZorenNastaveni::~ZorenNastaveni() = default;
 void ZorenNastaveni::settingChanged(Setting setting) {
   if (setting == Setting::Edit1 || setting == Setting::Edit2) {
     label16_ = passwordStatus(settings_.text(Setting::Edit1), settings_.text(Setting::Edit2));
+  }
+  if (setting == Setting::centrala || setting == Setting::server || setting == Setting::serverheslo ||
+      setting == Setting::konzole) {
+    vysledek_.clear();
   }
   transfer_.settingChanged(setting);
   changed();
@@ -137,6 +143,18 @@ bool ZorenNastaveni::FormCloseQuery() {
   changed();
   return true;
 }
+
+void ZorenNastaveni::vyzkousetClick() {
+  central::CentralConfig config = centralConfigOf(settings_);
+  // The trial is asked for whether sending is on or not yet.
+  config.enabled = true;
+  const central::ConnectionCheck check = central::testConnection(config);
+  vysledek_ = QString::fromStdString(check.message);
+  vysledekOk_ = check.ok;
+  changed();
+}
+
+QString ZorenNastaveni::defaultConsoleName() const { return settings::defaultConsoleName(); }
 
 QString ZorenNastaveni::verze() const {
   return linkState_.versionLine.isEmpty() ? QStringLiteral("verze") : linkState_.versionLine;

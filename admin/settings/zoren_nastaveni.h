@@ -70,6 +70,7 @@ class ZorenNastaveni final : public platform::Observable {
   inline static const QString kCannotSave = QStringLiteral("Nastavení se nepodařilo uložit.");
   inline static const QString kWaitPlease = QStringLiteral("Čekejte prosím na provedení.");
   inline static const int kMinimumCapacity = 50;
+  inline static const QString kTestConnection = QStringLiteral("Vyzkoušet spojení");
 
   // Takes over the record's change announcements.
   ZorenNastaveni(const NastaveniParts& parts, const NastaveniServices& services);
@@ -108,6 +109,10 @@ class ZorenNastaveni final : public platform::Observable {
   void Button7Click();
   // "NASTAV".
   void nastavzorenClick() { transfer_.nastavzorenClick(); }
+  // "Vyzkoušet spojení" of the page "Centrála": connects to the server as the sender would (the
+  // call waits for it, at most the connection's time-out) and shows in `vysledek` whether it
+  // works and, if not, why.
+  void vyzkousetClick();
   // "Zavři" and every other close request: the closing steps; true when the window hid.
   bool FormCloseQuery();
 
@@ -118,6 +123,12 @@ class ZorenNastaveni final : public platform::Observable {
   [[nodiscard]] bool visible() const { return visible_; }
   [[nodiscard]] const SettingsRecord& record() const { return settings_; }
   [[nodiscard]] const QString& Label16() const { return label16_; }
+  // The result of the last "Vyzkoušet spojení" (empty before the first and after a change of the
+  // page's settings) and whether it found the server working.
+  [[nodiscard]] const QString& vysledek() const { return vysledek_; }
+  [[nodiscard]] bool vysledekOk() const { return vysledekOk_; }
+  // What `konzole` stands for while it is empty.
+  [[nodiscard]] QString defaultConsoleName() const;
   [[nodiscard]] QString verze() const;
   [[nodiscard]] QString klavesyCaption() const;
   [[nodiscard]] bool klavesyDown() const;
@@ -142,6 +153,8 @@ class ZorenNastaveni final : public platform::Observable {
   SettingsTransfer transfer_;
   bool visible_ = false;
   QString label16_ = kLabel16;
+  QString vysledek_;
+  bool vysledekOk_ = false;
   std::function<void()> focusEdit1_;
   std::array<platform::Subscription, 3> subscriptions_;
 };

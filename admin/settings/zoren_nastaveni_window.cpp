@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -138,9 +140,17 @@ Tzorennastaveni::Tzorennastaveni(ZorenNastaveni& logic, QWidget* parent) : QDial
   bottom->addWidget(nastavzoren_);
   bottom->addWidget(zavri);
 
+  auto* machinePage = new QWidget(this);
+  auto* machineLayout = new QVBoxLayout(machinePage);
+  machineLayout->addLayout(top);
+  machineLayout->addLayout(middle);
+  auto* pages = new QTabWidget(this);
+  pages->setObjectName(QStringLiteral("stranky"));
+  pages->addTab(machinePage, QStringLiteral("Počítačka a program"));
+  pages->addTab(centralPage(), QStringLiteral("Centrála"));
+
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(middle);
+  layout->addWidget(pages);
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   panel1_ = progressPanel();
@@ -273,6 +283,52 @@ QWidget* Tzorennastaveni::consoleOptions() {
   return group;
 }
 
+QWidget* Tzorennastaveni::centralPage() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(checkBox(Setting::centrala, QStringLiteral("Posílat záznamy do centrální databáze"), page));
+  auto* fields = new QGridLayout;
+  const auto row = [&](int line, const QString& text, QWidget* control) {
+    fields->addWidget(caption(text, page), line, 0);
+    fields->addWidget(control, line, 1);
+  };
+  QLineEdit* server = edit(Setting::server, page);
+  server->setPlaceholderText(QStringLiteral("host=server.pokladna dbname=zoren user=zoren sslmode=require"));
+  server->setToolTip(
+      QStringLiteral("Připojovací řetězec PostgreSQL (klíč=hodnota nebo postgresql://…), včetně režimu TLS (sslmode)"));
+  row(0, QStringLiteral("Server:"), server);
+  QLineEdit* password = edit(Setting::serverheslo, page);
+  password->setEchoMode(QLineEdit::Password);
+  password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+  row(1, QStringLiteral("Heslo na serveru:"), password);
+  QLineEdit* console = edit(Setting::konzole, page);
+  console->setPlaceholderText(logic_.defaultConsoleName());
+  console->setToolTip(QStringLiteral("Jméno této konzole v centrální databázi; v rámci pokladny jedinečné"));
+  row(2, QStringLiteral("Jméno konzole:"), console);
+  fields->setColumnStretch(1, 1);
+  layout->addLayout(fields);
+  auto* test = new QPushButton(ZorenNastaveni::kTestConnection, page);
+  test->setObjectName(QStringLiteral("vyzkouset"));
+  test->setAutoDefault(false);
+  connect(test, &QPushButton::clicked, this, [this] {
+    // The trial waits for the server's answer, at most the connection's time-out.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    logic_.vyzkousetClick();
+    QGuiApplication::restoreOverrideCursor();
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(test);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  vysledek_ = new QLabel(page);
+  vysledek_->setObjectName(QStringLiteral("vysledek"));
+  vysledek_->setTextFormat(Qt::PlainText);
+  vysledek_->setWordWrap(true);
+  layout->addWidget(vysledek_);
+  layout->addStretch();
+  return page;
+}
+
 QFrame* Tzorennastaveni::progressPanel() {
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("Panel1"));
@@ -368,6 +424,8 @@ void Tzorennastaveni::render() {
     spin->setValue(record.number(setting));
   }
   label16_->setText(logic_.Label16());
+  vysledek_->setText(logic_.vysledek());
+  vysledek_->setStyleSheet(logic_.vysledekOk() ? QStringLiteral("color: darkgreen") : QStringLiteral("color: darkred"));
   verze_->setText(logic_.verze());
   klavesy_->setText(logic_.klavesyCaption());
   klavesy_->setChecked(logic_.klavesyDown());

@@ -2,9 +2,10 @@
 // dialog, always on top and centred, in the console's own dialog frame without caption buttons
 // (platform/qt/dialog_frame.h). At the top the six channel columns
 // U … Z with their rows "Hodnota:", "Zásobník:" and "Detekovat:" and a picture in the corner; below
-// them the machine settings (spin boxes held to their ranges) and the console's options; at the
-// bottom the version line `verze`, "NASTAV" and "Zavři". The progress panel `Panel1` stands over
-// the middle while a transfer runs. Every control carries the name of its setting; it renders
+// them the machine settings (spin boxes held to their ranges) and the console's options; on a
+// second page "Centrála" the site's central database (on/off, server, password, the console's
+// name, "Vyzkoušet spojení"); at the bottom the version line `verze`, "NASTAV" and "Zavři". The progress panel `Panel1`
+// stands over the middle while a transfer runs. Every control carries the name of its setting; it renders
 // settings::ZorenNastaveni and forwards every edit and click to it.
 #pragma once
 
@@ -46,6 +47,7 @@ class Tzorennastaveni final : public QDialog {
   QWidget* channelColumns();
   QWidget* machineSettings();
   QWidget* consoleOptions();
+  QWidget* centralPage();
   QFrame* progressPanel();
   QLineEdit* edit(Setting setting, QWidget* parent);
   QCheckBox* checkBox(Setting setting, const QString& caption, QWidget* parent);
@@ -59,6 +61,7 @@ class Tzorennastaveni final : public QDialog {
   std::map<Setting, QCheckBox*> checkBoxes_;
   std::map<Setting, QSpinBox*> spinEdits_;
   QLabel* label16_ = nullptr;
+  QLabel* vysledek_ = nullptr;
   QLabel* verze_ = nullptr;
   QPushButton* klavesy_ = nullptr;
   QPushButton* nastavzoren_ = nullptr;

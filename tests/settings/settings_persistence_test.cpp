@@ -39,8 +39,10 @@ TEST(SettingsPersistence, SavesEveryStoredPropertyUnderItsNameInItsTextForm) {
   EXPECT_EQ(stored(store, "dobareverse_Value"), "10");
   EXPECT_EQ(stored(store, "limitreverse_Value"), "150");
   EXPECT_EQ(stored(store, "FormVersion"), "0");
+  EXPECT_EQ(stored(store, "centrala_Checked"), "False");
+  EXPECT_EQ(stored(store, "konzole_Text"), "");
   EXPECT_EQ(stored(store, "vypnuti_Value"), "<missing>");
-  EXPECT_EQ(store.size(), 36);
+  EXPECT_EQ(store.size(), 40);
 }
 
 TEST(SettingsPersistence, RestoreBringsBackWhatWasSavedButNotTheSwitchOffDelay) {
@@ -66,6 +68,10 @@ TEST(SettingsPersistence, RestoreBringsBackWhatWasSavedButNotTheSwitchOffDelay) 
   changed.setText(Setting::mena, "EUR");
   changed.setText(Setting::Edit1, "tajne");
   changed.setText(Setting::Edit2, "tajne");
+  changed.setFlag(Setting::centrala, true);
+  changed.setText(Setting::server, "host=server.pokladna dbname=zoren sslmode=require");
+  changed.setText(Setting::serverheslo, QStringLiteral("tajné heslo"));
+  changed.setText(Setting::konzole, QStringLiteral("Pokladna 2"));
   MemorySettingsStore store;
   ASSERT_TRUE(saveSettings(changed, store));
 

@@ -1,7 +1,7 @@
 // zoren-report: the console's reports without the console, for administrators who want them from
 // a script or a scheduled job (a monthly PDF for the accountant). It reads the counting table of
-// the console's program directory and writes the report with the console's own report logic and
-// renderer.
+// the console's program directory, or the site's central database, and writes the report with the
+// console's own report logic and renderer.
 #include "tools/zoren-report/report_commands.h"
 #include "zoren_version.h"
 
@@ -19,6 +19,8 @@ using zoren::tools::kUsageError;
 
 constexpr const char* kUsage =
     "Usage: zoren-report sums DIR --from DATE --to DATE [--detail] [--columns N | --page-per-source] --pdf FILE\n"
+    "   or: zoren-report sums --db CONNINFO [--console NAME ...] --from DATE --to DATE [--detail]\n"
+    "                         [--columns N | --page-per-source] --pdf FILE\n"
     "   or: zoren-report count-sheet DIR [--record N] --pdf FILE\n"
     "   or: zoren-report --help | --version\n"
     "\n"
@@ -30,6 +32,13 @@ constexpr const char* kUsage =
     "    --detail                 one line per counting (\"Detailní rozpis\")\n"
     "    --columns N              print in N columns, 1 to 3 (default 1)\n"
     "    --page-per-source        each source on a page of its own (not with --columns)\n"
+    "    --db CONNINFO            the site's report instead: the countings every console sent\n"
+    "                             to the central database CONNINFO (a libpq connection string\n"
+    "                             or URI, e.g. \"host=server dbname=zoren user=report\"; the\n"
+    "                             password from PGPASSWORD or ~/.pgpass, as libpq takes it),\n"
+    "                             sources grouped across consoles, with a line naming the\n"
+    "                             consoles and the time of each one's last entry\n"
+    "    --console NAME           only this console (repeat for more); default: every console\n"
     "  count-sheet   reprints a stored count sheet (\"Předávací protokol mincí\") with the\n"
     "                console's settings (company, account number, currency)\n"
     "    --record N               the count sheet in record N of the counting table\n"
@@ -41,8 +50,9 @@ constexpr const char* kUsage =
     "--pdf FILE is the PDF file to write (replaced when it is a PDF). A table or index file of\n"
     "DIR, or any other existing file that is not a PDF, is refused.\n"
     "\n"
-    "Exit status: 0 written, 1 a table is missing or damaged or holds nothing to print (the\n"
-    "message says which), 2 wrong usage (a refused --pdf FILE included).\n";
+    "Exit status: 0 written, 1 a table is missing or damaged or holds nothing to print, or the\n"
+    "central database cannot be read (the message says which), 2 wrong usage (a refused\n"
+    "--pdf FILE included).\n";
 
 int usageError(const std::string& message) {
   std::cerr << "zoren-report: " << message << "\n"
@@ -52,19 +62,28 @@ int usageError(const std::string& message) {
 
 struct Arguments {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values;  // options with a value
-  std::map<std::string, bool> flags;          // options without one
+  std::map<std::string, std::string> values;              // options with a value
+  std::map<std::string, std::vector<std::string>> lists;  // options that may be repeated
+  std::map<std::string, bool> flags;                      // options without one
 };
 
-// Splits the arguments after the command; `valued` and `flags` name the options it takes.
+// Splits the arguments after the command; `valued`, `repeated` and `flags` name the options it
+// takes. Without `withoutDirectory`, exactly one DIR is wanted; with it (true), none.
 bool parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-           const std::vector<std::string>& flags, Arguments& parsed, std::string& error) {
+           const std::vector<std::string>& flags, Arguments& parsed, std::string& error,
+           const std::vector<std::string>& repeated = {}, bool withoutDirectory = false) {
   const auto among = [](const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (among(valued, arg)) {
+    if (among(repeated, arg)) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      parsed.lists[arg].push_back(args[++i]);
+    } else if (among(valued, arg)) {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
@@ -83,7 +102,12 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
       parsed.positional.push_back(arg);
     }
   }
-  if (parsed.positional.size() != 1) {
+  if (withoutDirectory) {
+    if (!parsed.positional.empty()) {
+      error = "DIR and --db exclude each other";
+      return false;
+    }
+  } else if (parsed.positional.size() != 1) {
     error = parsed.positional.empty() ? "DIR is missing" : "more than one DIR given";
     return false;
   }
@@ -108,7 +132,9 @@ bool parseWhole(const std::string& text, int& number) {
 int runSums(const std::vector<std::string>& args) {
   Arguments parsed;
   std::string error;
-  if (!parse(args, {"--from", "--to", "--columns", "--pdf"}, {"--detail", "--page-per-source"}, parsed, error)) {
+  const bool site = std::find(args.begin(), args.end(), "--db") != args.end();
+  if (!parse(args, {"--from", "--to", "--columns", "--pdf", "--db"}, {"--detail", "--page-per-source"}, parsed, error,
+             site ? std::vector<std::string>{"--console"} : std::vector<std::string>{}, site)) {
     return usageError(error);
   }
   zoren::reports::SumReportOptions options;
@@ -124,6 +150,10 @@ int runSums(const std::vector<std::string>& args) {
     if (!parseWhole(parsed.values["--columns"], options.columns) || options.columns < 1 || options.columns > 3) {
       return usageError("--columns takes 1, 2 or 3");
     }
+  }
+  if (site) {
+    return zoren::tools::runSiteSums(parsed.values["--db"], parsed.lists["--console"], options,
+                                     QString::fromStdString(parsed.values["--pdf"]), std::cout, std::cerr);
   }
   return zoren::tools::runSums(QString::fromStdString(parsed.positional[0]), options,
                                QString::fromStdString(parsed.values["--pdf"]), std::cout, std::cerr);

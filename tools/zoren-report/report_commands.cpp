@@ -1,5 +1,6 @@
 #include "tools/zoren-report/report_commands.h"
 
+#include "central/connection.h"
 #include "common/checked_int.h"
 #include "platform/qt/qt_settings_store.h"
 #include "records/table_fields.h"
@@ -13,6 +14,7 @@
 #include "storage/table_dataset.h"
 #include "storage/table_registry.h"
 #include "tools/zoren-report/index_folder_disk.h"
+#include "tools/zoren-report/site_report.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +53,7 @@ constexpr std::array kProgramDirectoryFiles = {
 };
 
 bool isProgramDirectoryFile(const QString& directory, const QFileInfo& pdf) {
+  if (directory.isEmpty()) return false;
   if (pdf.absoluteDir().canonicalPath() != QDir(directory).canonicalPath()) return false;
   return std::any_of(kProgramDirectoryFiles.begin(), kProgramDirectoryFiles.end(), [&](const char* name) {
     return pdf.fileName().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
@@ -141,6 +144,36 @@ int runSums(const QString& directory, const reports::SumReportOptions& options, 
     return writtenSumReport(table, options, pdfPath, out, err);
   } catch (const storage::StorageError& error) {
     return tableFailure(directory, error, err);
+  }
+}
+
+int runSiteSums(const std::string& connection, const std::vector<std::string>& consoles,
+                const reports::SumReportOptions& options, const QString& pdfPath, std::ostream& out,
+                std::ostream& err) {
+  // No program directory: only an existing file that is not a PDF is refused.
+  if (pdfPathRefused(QString(), pdfPath, err)) return kUsageError;
+  const QTemporaryDir folder;
+  if (!folder.isValid()) {
+    err << "zoren-report: no temporary folder for the site's counting table: " << utf8(folder.errorString()) << "\n";
+    return kTableProblem;
+  }
+  storage::TTableRegistry registry(storage::diskFileSystem(), storage::systemClock());
+  storage::TTableDataset table(registry);
+  reports::SumReportOptions siteOptions = options;
+  try {
+    central::CentralConfig config;
+    config.enabled = true;
+    config.connection = connection;
+    central::Connection server(config);
+    openSiteCountingTable(server, consoles, QLocale::system(), folder.path().toStdString() + "/", table, siteOptions);
+    return writtenSumReport(table, siteOptions, pdfPath, out, err);
+  } catch (const central::CentralError& error) {
+    err << "zoren-report: " << error.what() << "\n";
+    return kTableProblem;
+  } catch (const storage::StorageError& error) {
+    err << "zoren-report: the site's countings cannot be put in a table in " << utf8(folder.path()) << ": "
+        << error.what() << "\n";
+    return kTableProblem;
   }
 }
 

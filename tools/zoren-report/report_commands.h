@@ -8,6 +8,8 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zoren::tools {
 
@@ -21,6 +23,12 @@ inline constexpr int kUsageError = 2;
 // The sum report of the counting table in `directory` over `options`, written to `pdfPath`.
 int runSums(const QString& directory, const reports::SumReportOptions& options, const QString& pdfPath,
             std::ostream& out, std::ostream& err);
+
+// The sum report over the site's central database (`connection`: a libpq connection text or URI;
+// the password as libpq finds it, e.g. in PGPASSWORD) for `consoles`, all when empty, written to
+// `pdfPath`. kTableProblem when the server fails or knows no such console.
+int runSiteSums(const std::string& connection, const std::vector<std::string>& consoles,
+                const reports::SumReportOptions& options, const QString& pdfPath, std::ostream& out, std::ostream& err);
 
 // The count sheet in record `recordNumber` (1-based, record order) of the counting table in
 // `directory`, or the newest one, printed with the console's settings and written to `pdfPath`.

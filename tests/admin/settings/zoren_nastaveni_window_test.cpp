@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QSysInfo>
+#include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -143,6 +146,48 @@ TEST(TzorennastaveniWindow, EditingTheControlsChangesTheSettingsAndTheMachinesRe
   EXPECT_TRUE(checked);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(rig.dialogs.texts(), QStringList{QStringLiteral("Provedenné změny nejsou uloženy.\rNECHCETE je uložit?")});
+}
+
+// A port on this computer where nothing listens: bound once to learn a free one, then let go.
+int portWithNothingListening() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost)) throw std::runtime_error("no free port");
+  return probe.serverPort();
+}
+
+TEST(TzorennastaveniWindow, TheCentralPageKeepsItsSettingsAndTellsWhyTheServerCannotBeReached) {
+  NastaveniRig rig;
+  Tzorennastaveni window(rig.nastaveni);
+  rig.openWindow([&] {
+    auto& pages = child<QTabWidget>(window, "stranky");
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages.tabText(1), QStringLiteral("Centrála"));
+    pages.setCurrentIndex(1);
+    EXPECT_FALSE(child<QCheckBox>(window, "centrala").isChecked());
+    EXPECT_EQ(child<QLineEdit>(window, "serverheslo").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "konzole").placeholderText(), QSysInfo::machineHostName());
+
+    child<QCheckBox>(window, "centrala").click();
+    const QString server =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=zoren user=zoren").arg(portWithNothingListening());
+    type(child<QLineEdit>(window, "server"), server);
+    type(child<QLineEdit>(window, "serverheslo"), QStringLiteral("tajné"));
+    type(child<QLineEdit>(window, "konzole"), QStringLiteral("Pokladna 2"));
+    EXPECT_TRUE(rig.settings.flag(Setting::centrala));
+    EXPECT_EQ(rig.settings.text(Setting::server), server);
+    EXPECT_EQ(rig.settings.text(Setting::konzole), QStringLiteral("Pokladna 2"));
+
+    child<QPushButton>(window, "vyzkouset").click();
+    const QString told = child<QLabel>(window, "vysledek").text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Server odmítl spojení"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("tajné")));
+    // A change of the page's settings makes the old result stale.
+    type(child<QLineEdit>(window, "konzole"), QStringLiteral("Pokladna 3"));
+    EXPECT_TRUE(child<QLabel>(window, "vysledek").text().isEmpty());
+    window.reject();
+  });
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(rig.dialogs.texts().isEmpty());
 }
 
 TEST(TzorennastaveniWindow, EscapeAndTheCloseRequestRunTheClosingSteps) {
