@@ -104,8 +104,9 @@ TEST_F(ConsoleCentralTest, AServerThatCannotBeReachedNeverStopsASaveNorAsksTheOp
     EXPECT_EQ(console.countingTable().RecordCount(), before + 1);
     ASSERT_TRUE(eventuallyInTheConsole([&] { return console.centralCorner().toolTip().contains(c.reason); }))
         << console.centralCorner().toolTip().toStdString();
+    // "1 záznam čeká", then (the first case's counting still waiting) "2 záznamy čekají".
     EXPECT_TRUE(console.centralCorner().text().startsWith(QStringLiteral("Centrála: ")));
-    EXPECT_TRUE(console.centralCorner().text().contains(QStringLiteral("čeká")))
+    EXPECT_TRUE(console.centralCorner().text().contains(QStringLiteral(" záznam")))
         << console.centralCorner().text().toStdString();
     EXPECT_TRUE(console.centralCorner().warning());
     EXPECT_FALSE(console.centralCorner().toolTip().contains(QStringLiteral("spatne")));
