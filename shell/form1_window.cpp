@@ -264,6 +264,8 @@ void TForm1::renderCentralCorner() {
   centrala_->setToolTip(corner.toolTip());
   centrala_->setStyleSheet(corner.warning() ? QStringLiteral("color: darkred") : QString());
   centrala_->setVisible(corner.visible());
+  // The menu bar sizes its corner when the corner is set: set again, it makes room for the text.
+  menuBar()->setCornerWidget(centrala_, Qt::TopRightCorner);
 }
 
 }  // namespace zoren::shell
