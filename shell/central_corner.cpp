@@ -54,12 +54,15 @@ void CentralCorner::show(const central::SenderStatus& status) {
       text = QStringLiteral("Centrála: ") + waitingEntries(status.waiting) + since;
     } else if (status.state == State::connected) {
       text = QStringLiteral("Centrála: spojeno") + (when.isEmpty() ? QString() : QStringLiteral(", ") + when);
+    } else if (status.lastError.empty()) {
+      text = QStringLiteral("Centrála: spojuje se");
     } else {
       text = QStringLiteral("Centrála: nedostupná") + since;
     }
     if (!status.lastError.empty()) toolTip += QLatin1Char('\n') + QString::fromStdString(status.lastError);
   }
-  const bool warning = visible && (status.state != State::connected || status.waiting > 0);
+  const bool connecting = status.state == State::away && status.lastError.empty() && status.waiting == 0;
+  const bool warning = visible && !connecting && (status.state != State::connected || status.waiting > 0);
   if (visible == visible_ && text == text_ && toolTip == toolTip_ && warning == warning_) return;
   visible_ = visible;
   text_ = text;

@@ -2,11 +2,12 @@
 // site's central database. Hidden while sending is off; otherwise, refreshed every second from
 // the sender's status:
 //
-//   | sender                       | text                                           |
-//   |------------------------------|------------------------------------------------|
-//   | connected, nothing waiting   | "Centrála: spojeno, 13:05"                     |
-//   | entries waiting              | "Centrála: 12 záznamů čeká, naposledy 13:05"   |
-//   | away, nothing waiting        | "Centrála: nedostupná, naposledy 13:05"        |
+//   | sender                        | text                                         |
+//   |-------------------------------|----------------------------------------------|
+//   | connected, nothing waiting    | "Centrála: spojeno, 13:05"                   |
+//   | entries waiting               | "Centrála: 12 záznamů čeká, naposledy 13:05" |
+//   | away, nothing waiting         | "Centrála: nedostupná, naposledy 13:05"      |
+//   | first connection not made yet | "Centrála: spojuje se"                       |
 //
 // The time is that of the last success (with the day when it was not today; left out before the
 // first); the tool tip adds the full moment and, while the server is away, why. Nothing here

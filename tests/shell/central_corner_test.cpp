@@ -53,6 +53,7 @@ TEST(CentralCorner, SaysHowTheRecordsReachTheServer) {
        true,
        QStringLiteral("Centrála: nedostupná"),
        true},
+      {"just started", {State::away, 0, std::nullopt, ""}, true, QStringLiteral("Centrála: spojuje se"), false},
   };
   platform::SimScheduler scheduler(kStart);
   for (const Case& c : cases) {
