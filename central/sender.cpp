@@ -90,6 +90,12 @@ void Sender::publish(const std::function<void(SenderStatus&)>& change) {
   if (changed && onStatusChanged) onStatusChanged();
 }
 
+std::uint64_t Sender::waitingEntries() const { return work_->queue.size() + work_->countedBeyond; }
+
+void Sender::publishWaiting() {
+  publish([&](SenderStatus& status) { status.waiting = waitingEntries(); });
+}
+
 void Sender::waitFor(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, duration, [&] { return stopping_ || notified_; });
@@ -108,7 +114,7 @@ void Sender::backOff(std::chrono::milliseconds duration) {
     }
     try {
       if (work_->started) readAhead();
-      publish([&](SenderStatus& status) { status.waiting = work_->queue.size() + work_->countedBeyond; });
+      publishWaiting();
     } catch (const std::exception&) {
       // The journal's error is shown after the next attempt.
     }
@@ -185,7 +191,7 @@ bool Sender::passOnce() {
     work.started = true;
   }
   readAhead();
-  publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
+  publishWaiting();
   if (!work.writer) {
     connect();
     // The server's position is the record of what it holds. Behind the acknowledged one (a
@@ -206,7 +212,7 @@ bool Sender::passOnce() {
       work.readUpTo = server;
       source_->acknowledge(server);
       readAhead();
-      publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
+      publishWaiting();
     }
   }
 
@@ -225,7 +231,7 @@ bool Sender::passOnce() {
   const std::int64_t at = nowMs();
   publish([&](SenderStatus& status) {
     status.state = SenderStatus::State::connected;
-    status.waiting = work.queue.size() + work.countedBeyond;
+    status.waiting = waitingEntries();
     status.lastSuccessMs = at;
     status.lastError.clear();
   });
