@@ -174,14 +174,6 @@ void Connection::copyOut(const std::string& copySql, const std::function<void(st
 
 int Connection::serverVersion() const { return PQserverVersion(conn_); }
 
-std::string Connection::literal(std::string_view text) const {
-  char* quoted = PQescapeLiteral(conn_, text.data(), text.size());
-  if (quoted == nullptr) fail("Text nelze předat serveru");
-  std::string result(quoted);
-  PQfreemem(quoted);
-  return result;
-}
-
 void Connection::cancel() {
   const std::lock_guard lock(cancelMutex_);
   if (cancel_ == nullptr) return;

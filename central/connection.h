@@ -61,9 +61,6 @@ class Connection {
 
   // The server's version as libpq tells it (150018 for 15.18).
   int serverVersion() const;
-  // `text` as an SQL string literal, quoted by libpq as this server reads it (for commands that
-  // take no parameters, such as COPY).
-  std::string literal(std::string_view text) const;
   // Asks the server to stop the command running on this connection; any thread.
   void cancel();
 

@@ -90,12 +90,6 @@ void Sender::publish(const std::function<void(SenderStatus&)>& change) {
   if (changed && onStatusChanged) onStatusChanged();
 }
 
-std::uint64_t Sender::waitingEntries() const { return work_->queue.size() + work_->countedBeyond; }
-
-void Sender::publishWaiting() {
-  publish([&](SenderStatus& status) { status.waiting = waitingEntries(); });
-}
-
 void Sender::waitFor(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, duration, [&] { return stopping_ || notified_; });
@@ -114,7 +108,7 @@ void Sender::backOff(std::chrono::milliseconds duration) {
     }
     try {
       if (work_->started) readAhead();
-      publishWaiting();
+      publish([&](SenderStatus& status) { status.waiting = work_->queue.size() + work_->countedBeyond; });
     } catch (const std::exception&) {
       // The journal's error is shown after the next attempt.
     }
@@ -191,7 +185,7 @@ bool Sender::passOnce() {
     work.started = true;
   }
   readAhead();
-  publishWaiting();
+  publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
   if (!work.writer) {
     connect();
     // The server's position is the record of what it holds. Behind the acknowledged one (a
@@ -212,7 +206,7 @@ bool Sender::passOnce() {
       work.readUpTo = server;
       source_->acknowledge(server);
       readAhead();
-      publishWaiting();
+      publish([&](SenderStatus& status) { status.waiting = work.queue.size() + work.countedBeyond; });
     }
   }
 
@@ -231,7 +225,7 @@ bool Sender::passOnce() {
   const std::int64_t at = nowMs();
   publish([&](SenderStatus& status) {
     status.state = SenderStatus::State::connected;
-    status.waiting = waitingEntries();
+    status.waiting = work.queue.size() + work.countedBeyond;
     status.lastSuccessMs = at;
     status.lastError.clear();
   });

@@ -79,9 +79,6 @@ class Sender {
   void connect();
   void dropConnection();
   void publish(const std::function<void(SenderStatus&)>& change);
-  // The entries read or counted and not yet acknowledged, and that count published.
-  std::uint64_t waitingEntries() const;
-  void publishWaiting();
   // Waits until notified, stopped or `duration` passed.
   void waitFor(std::chrono::milliseconds duration);
   void backOff(std::chrono::milliseconds duration);

@@ -86,8 +86,13 @@ void forEachSiteCounting(Connection& connection, const std::vector<std::string>&
   for (const Column& column : shape.columns) select += (select.empty() ? "" : ", ") + selected(column);
   std::string where = "NOT deleted";
   if (!consoles.empty()) {
-    // COPY takes no parameters: the names go in as a literal, quoted by libpq.
-    where += " AND console = ANY (" + connection.literal(textArray(consoles)) + "::text[])";
+    // COPY takes no parameters: the names go in as a literal, quoted by the server's rules.
+    std::string literal = "'";
+    for (char c : textArray(consoles)) {
+      if (c == '\'') literal += '\'';
+      literal += c;
+    }
+    where += " AND console = ANY (" + literal + "'::text[])";
   }
   std::vector<std::string> fields;
   connection.copyOut(

@@ -2,7 +2,6 @@
 
 #include "records/table_fields.h"
 #include "records/tables.h"
-#include "storage/common.h"
 #include "storage/table_dataset.h"
 
 #include <cctype>
@@ -22,6 +21,11 @@ ColumnType columnType(storage::FieldType type) {
   }
 }
 
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 TableShape shapeFrom(journal::Table table, const char* name,
                      const std::function<void(storage::TTableDataset&, const std::string&)>& configure) {
   storage::TTableDataset dataset;
@@ -29,8 +33,7 @@ TableShape shapeFrom(journal::Table table, const char* name,
   TableShape shape{table, name, {}};
   for (const auto& field : dataset.Fields()) {
     if (field->IsCalculated() || field->FieldName() == records::workers_table::kHeslo) continue;
-    shape.columns.push_back(
-        {field->FieldName(), storage::toLowerAscii(field->FieldName()), columnType(field->DataType())});
+    shape.columns.push_back({field->FieldName(), lower(field->FieldName()), columnType(field->DataType())});
   }
   return shape;
 }
@@ -104,9 +107,12 @@ void appendColumnValue(std::string& line, ColumnType type, std::string_view text
       }
       break;
     case ColumnType::boolean:
-      // The journal gives a logical field as "T", "F" or "" (journal/record_texts.h).
-      if (text == "T" || text == "F") {
-        line += text == "T" ? 't' : 'f';
+      if (text == "T" || text == "t" || text == "Y" || text == "y") {
+        line += 't';
+        return;
+      }
+      if (text == "F" || text == "f" || text == "N" || text == "n") {
+        line += 'f';
         return;
       }
       break;

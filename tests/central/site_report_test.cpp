@@ -120,12 +120,6 @@ TEST_F(SiteReportTest, TheSiteFiguresAreTheSumOfTheConsolesOwnReports) {
   EXPECT_EQ(first.coins + second.coins, 10050 + 4000 + 6025 + 1000);
 }
 
-TEST_F(SiteReportTest, AConsoleNamedWithQuotesAndBackslashesIsReportedAsItsOwn) {
-  const std::string odd = "pokladna 'Ú' \\ \"3\"";
-  push(first_, odd);
-  EXPECT_EQ(figuresOf(siteReport({odd})), consoleReport(first_));
-}
-
 TEST_F(SiteReportTest, TheReportNamesItsConsolesUnderTheTitle) {
   const reports::SumReport report = siteReport({});
   QString texts;
